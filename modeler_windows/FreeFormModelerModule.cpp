@@ -407,7 +407,7 @@ void FreeFormModelerModule::FitViewToBox(const BBox3& box) {
 
 void FreeFormModelerModule::ResetView() {
     ModelerModuleBase::ResetView();
-    if (EVView* view = GetView()) view->CenterOnPoint({0, 0}, false);
+    if (EVView* view = GetView()) view->CenterOnFilmPoint({0, 0}, false);
     if (fExtrusion && fExtrusion->GetGrid()) fExtrusion->GetGrid()->fSpaceSize = GetSize();
 }
 

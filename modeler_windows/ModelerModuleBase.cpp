@@ -228,7 +228,9 @@ void ModelerModuleBase::ResetView() {
     FitViewToBox(box);
     EVView* view = GetView();
     if (view) {
-        view->CenterOnPoint({0, 0}, false);
+        // The view-plane origin, where the camera looks at the centre (the view's pixel (0, 0)
+        // is its page's corner).
+        view->CenterOnFilmPoint({0, 0}, false);
         view->SetScene(fGroupNode);
     }
     if (GetCurrentTool() == kModelerRotateTool) ComputeRotationCircle();

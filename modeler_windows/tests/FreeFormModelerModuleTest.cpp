@@ -5,16 +5,20 @@
 #include "modeler_windows/tests/ModelerTestSupport.h"
 
 #include "app/TShellWindow.h"
+#include "app/tests/ProgramScreen.h"
 #include "components/ExtensionScan.h"
 #include "components/ModuleHost.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
+#include "components/TPlugInModuleWrapper.h"
 #include "controls/KButton.h"
 #include "controls/KEditText.h"
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"
 #include "draw2d/TDrawStyle.h"
+#include "extension_api/tests/InterfacesInstalledSupport.h"
+#include "foundation/CoThreads.h"
 #include "foundation/KEvent.h"
 #include "foundation/TString.h"
 #include "foundation/tests/support/TempFolder.h"
@@ -27,8 +31,11 @@
 #include "modelers/freeform/TExtrusionSection.h"
 #include "modelers/freeform/TModelerGrid.h"
 #include "modelers/freeform/TSectionProjector.h"
+#include "paint/shapes/InitPaint.h"
 #include "paint/shapes/TPaintShapeList.h"
+#include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
+#include "rendering/RenderEffectFamilies.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TCameraNode.h"
 #include "scene/TLightComponent.h"
@@ -36,12 +43,16 @@
 #include "scene/TScene.h"
 #include "scene/TTreeItem.h"
 #include "scene_view/EVView.h"
+#include "scene_view/InteractivePreviewPrefs.h"
 #include "scene_view/TPlanesView.h"
+#include "scene_view/TPlanesWindow.h"
 #include "scene_view/TViewDrawingPort.h"
 #include "scene_view/TViewPane.h"
 #include "scene_view/WorkingBoxPlane.h"
+#include "scene_view/ZoomViewClasses.h"
 #include "scene_view/tests/RecordingLineDrawer.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
+#include "shading/ShaderComponents.h"
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TShape2D.h"
 #include "shapes2d/TShapeDrawing.h"
@@ -58,9 +69,62 @@ namespace FreeFormModelerModuleTestFile {
 namespace {
 
 using namespace view_module_test;
+namespace harness = winapi::testing;
 
 TExternalComponent* NewFreeForm(TComponentInfo*) {
     return new FreeFormModelerModule;
+}
+
+/// A drawing of `count` squares (side 0.6, one apart, centred on the origin as a row) with
+/// straight cubic edges: the skins are built from cubic outlines.
+TShapeDrawing* Squares(int count) {
+    auto* drawing = new TShapeDrawing;
+    drawing->BeginPicture(TDrawBounds());
+    for (int i = 0; i < count; ++i) {
+        const float left = -0.3f + float(i) - 0.5f * float(count - 1);
+        const Vector2 corners[5] = {
+            {left, -0.3f}, {left + 0.6f, -0.3f}, {left + 0.6f, 0.3f}, {left, 0.3f}, {left, -0.3f}};
+        drawing->BeginGroup(TDrawFillMode());
+        drawing->BeginPath(corners[0], TDrawStyle());
+        for (int c = 1; c < 5; ++c) {
+            const Vector2 a = corners[c - 1], b = corners[c];
+            drawing->CurveTo({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3},
+                             {a.x + 2 * (b.x - a.x) / 3, a.y + 2 * (b.y - a.y) / 3}, b);
+        }
+        drawing->EndPath();
+        drawing->EndGroup();
+    }
+    drawing->EndPicture();
+    return drawing;
+}
+
+/// An instance in `scene` of a default object whose two sections are manual and hold
+/// `count` squares each, so that it has a skin; modeling box of size 2.5 around the origin.
+TPrimitiveInstance* AddSolid(TScene& scene, int count) {
+    auto* master = new TExtrusionObject;
+    master->ResetToDefault();
+    for (int32_t k = 1; k <= 2; ++k) {
+        TExtrusionSection* section = master->GetSection(k);
+        section->SetAutomatic(false);
+        section->ReplaceDrawing(Squares(count));
+    }
+    master->RefreshPath();
+    master->DropFacets();
+    master->MakeGrid()->fSpaceSize = 2.5f;
+    return modeler_test::AddInstance(scene, master);
+}
+
+/// The view pixel onto which the outline point `p` of `section` is projected.
+Point32 ProjectedPixel(FreeFormModelerModule& modeler, TExtrusionSection* section, Vector2 p) {
+    TTransform frame;
+    modeler.GetExtrusion()->GetSectionFrame(section, frame);
+    TSectionProjector mapper(modeler.GetProjector(), frame);
+    const float source[3] = {p.x, p.y, 0};
+    float onView[2] = {0, 0};
+    mapper.Map(source, onView, 0);
+    int16_t h = 0, v = 0;
+    modeler.GetView()->GetDrawingPort()->UserPointToDevice(h, v, {onView[0], onView[1]});
+    return {v, h};
 }
 
 /// The tool the windows report while a test sets one.
@@ -132,57 +196,7 @@ protected:
         return modeler_test::AddInstance(fWorld.Scene(), master);
     }
 
-    /// An instance of a default object whose two sections are manual and hold `count` squares
-    /// each (side 0.6, centred on the origin as a row), so that it has a skin; modeling box of
-    /// size 2.5 around the origin.
-    TPrimitiveInstance* AddSolidObject(int count = 1) {
-        auto* master = new TExtrusionObject;
-        master->ResetToDefault();
-        for (int32_t k = 1; k <= 2; ++k) {
-            TExtrusionSection* section = master->GetSection(k);
-            section->SetAutomatic(false);
-            section->ReplaceDrawing(Squares(count));
-        }
-        master->RefreshPath();
-        master->DropFacets();
-        master->MakeGrid()->fSpaceSize = 2.5f;
-        return modeler_test::AddInstance(fWorld.Scene(), master);
-    }
-
-    static TShapeDrawing* Squares(int count) {
-        auto* drawing = new TShapeDrawing;
-        drawing->BeginPicture(TDrawBounds());
-        for (int i = 0; i < count; ++i) {
-            const float left = -0.3f + float(i) - 0.5f * float(count - 1);
-            drawing->BeginGroup(TDrawFillMode());
-            // Straight cubic edges: the skins are built from cubic outlines.
-            const Vector2 corners[5] = {
-                {left, -0.3f}, {left + 0.6f, -0.3f}, {left + 0.6f, 0.3f}, {left, 0.3f}, {left, -0.3f}};
-            drawing->BeginPath(corners[0], TDrawStyle());
-            for (int c = 1; c < 5; ++c) {
-                const Vector2 a = corners[c - 1], b = corners[c];
-                drawing->CurveTo({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3},
-                                 {a.x + 2 * (b.x - a.x) / 3, a.y + 2 * (b.y - a.y) / 3}, b);
-            }
-            drawing->EndPath();
-            drawing->EndGroup();
-        }
-        drawing->EndPicture();
-        return drawing;
-    }
-
-    /// The view pixel onto which the outline point `p` of `section` is projected.
-    static Point32 ProjectedPixel(FreeFormModelerModule& modeler, TExtrusionSection* section, Vector2 p) {
-        TTransform frame;
-        modeler.GetExtrusion()->GetSectionFrame(section, frame);
-        TSectionProjector mapper(modeler.GetProjector(), frame);
-        const float source[3] = {p.x, p.y, 0};
-        float onView[2] = {0, 0};
-        mapper.Map(source, onView, 0);
-        int16_t h = 0, v = 0;
-        modeler.GetView()->GetDrawingPort()->UserPointToDevice(h, v, {onView[0], onView[1]});
-        return {v, h};
-    }
+    TPrimitiveInstance* AddSolidObject(int count = 1) { return AddSolid(fWorld.Scene(), count); }
 
     FreeFormModelerModule& Open(TSceneNode* object) {
         return modeler_test::OpenModeler<FreeFormModelerModule>(fWorld.Manager(), kFreeFormFamily, object,
@@ -213,6 +227,99 @@ protected:
     TModuleInfo* fInfo = nullptr;
     TModuleHostHooks fSavedHooks;
     std::vector<KWindow*> fWindows;
+};
+
+/// The world of the screen dumps: the program's screen, interfaces, planes window and module
+/// families as in the module world, but the view renders with the shipped z-buffer renderer,
+/// which the fixture scans with the cameras and lights.
+class TRenderWorld {
+public:
+    TRenderWorld() {
+        GetInteractivePreviewPrefs() = {};
+        RegisterZoomViewClasses();
+        RegisterPlanesWindowClasses();
+        InitCoThreads();
+        fRegistry = CreateComponentRegistry();
+        RegisterRenderEffectFamilies(*fRegistry);
+        RegisterModuleFamily(*fRegistry);
+        RegisterShaderComponents(*fRegistry);
+        // New masters get the program's default paint shader as their base shader.
+        InitPaint();
+        fManager = std::make_unique<TDocumentManager>();
+        fScene = std::make_unique<TScene>();
+        fScene->SetDefaults();
+    }
+    ~TRenderWorld() {
+        FreeSharedPlanesWindow();
+        harness::RunUntilIdle();
+        fManager.reset();
+        fScene.reset();
+        DisposePaint();
+        DeleteComponentRegistry();
+        DisposeCoThreads();
+        GetInteractivePreviewPrefs() = {};
+    }
+    TRenderWorld(const TRenderWorld&) = delete;
+    TRenderWorld& operator=(const TRenderWorld&) = delete;
+
+    TScene& Scene() { return *fScene; }
+    TDocumentManager& Manager() { return *fManager; }
+
+private:
+    app_test::TProgramScreen fScreen;
+    scene_api_test::TInterfacesInstalled fInterfaces;
+    TComponentRegistry* fRegistry = nullptr;
+    std::unique_ptr<TDocumentManager> fManager;
+    std::unique_ptr<TScene> fScene;
+};
+
+/// A free-form window (480 x 400) shown on the virtual screen over a real render.
+class FreeFormScreen : private TModuleHostFirst, public ::testing::Test {
+protected:
+    FreeFormScreen() {
+        namespace fs = std::filesystem;
+        InstallPaintShapeLists();
+        RegisterCameraFamily(*GetComponentRegistry());
+        RegisterLightFamilies(*GetComponentRegistry());
+        const fs::path extensions = fs::path(fFolder.Path()) / "Extensions";
+        fs::create_directories(extensions);
+        for (const char* module : {"Cameras", "Lights", "ZBuffer"})
+            fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / module, extensions / module,
+                     fs::copy_options::recursive);
+        EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
+        TComponentRegistry* registry = GetComponentRegistry();
+        registry->RegisterFamily("Free-Form", kFreeFormFamily, nullptr, nullptr, 'void', nullptr, 1);
+        TModuleInfo* info = registry->AddModule(&NewFreeForm, kFreeFormModuleRecord);
+        EXPECT_NE(nullptr, info);
+        info->ReadDefaultPrefs();
+        reinterpret_cast<FreeFormPrefs*>(info->GetPreferences().GetParamBlock())->askForName = 0;
+        fWorld.Manager().AddModuleFamily(info);
+    }
+    ~FreeFormScreen() override {
+        delete fWindow;
+        harness::RunUntilIdle();
+    }
+
+    /// The modeler opened on `object` in a shown window.
+    FreeFormModelerModule& Open(TSceneNode* object) {
+        std::vector<KWindow*> windows;
+        FreeFormModelerModule& modeler = modeler_test::OpenModeler<FreeFormModelerModule>(
+            fWorld.Manager(), kFreeFormFamily, object, windows);
+        fWindow = windows.front();
+        fWindow->Open();
+        harness::RunUntilIdle();
+        return modeler;
+    }
+
+    /// Where the view pixel `local` is on the screen.
+    static Point16 OnScreen(EVView& view, Point32 local) {
+        Point16 point = view.ViewToPortPoint(local);
+        view.GetWindowPeer()->LocalToGlobal(point);
+        return point;
+    }
+
+    TRenderWorld fWorld;
+    KWindow* fWindow = nullptr;
 };
 
 } // namespace
@@ -681,6 +788,46 @@ TEST_F(FreeFormWindow, TheMenusCheckTheEnvelopeAndSweepStates) {
     }
     SetMenuActive(&menus, false);
     SetMenuBar(previous);
+}
+
+// On the screen ------------------------------------------------------------------------------------
+
+/// The window of a two-shape object as the user sees it, rendered by the z-buffer renderer
+/// (FreeFormModeler.png in the test's temporary folder): the modeling box's planes, the
+/// sections' outlines, the lit object and the labels "1" and "2" of the current section's shapes.
+TEST_F(FreeFormScreen, TheWindowShowsThePlanesTheSectionsTheLitObjectAndTheShapeNumbers) {
+    FreeFormModelerModule& modeler = Open(AddSolid(fWorld.Scene(), 2));
+    EVView& view = *modeler.GetView();
+    modeler.Activate(true);
+    modeler.SetShowShapeNumbers(true);
+    // Centred again now that the window is shown at its size.
+    modeler.ResetView();
+    view.SetPreviewFlag(true);
+    view.SetRenderMode(3, true);
+    view.UpdateArea(view.GetExtent(), 60000);
+    harness::RunUntilIdle();
+    HWND native = static_cast<HWND>(fWindow->GetWindowPeer()->GetNativeWindowData());
+    RECT rect{};
+    GetWindowRect(native, &rect);
+    const harness::Image image =
+        harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
+    std::string error;
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "FreeFormModeler.png").string();
+    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+
+    // The labels "1" and "2": framed in black, erased to white inside, on the screen where the
+    // module puts them.
+    const std::vector<FreeFormModelerModule::ShapeNumberLabel> labels = modeler.GetShapeNumberLabels();
+    ASSERT_EQ(2u, labels.size());
+    view.Focus(true, nullptr);
+    for (const FreeFormModelerModule::ShapeNumberLabel& label : labels) {
+        SCOPED_TRACE(label.number);
+        const Point16 corner = OnScreen(view, {label.rect.top, label.rect.left});
+        const int x = corner.h - int(rect.left), y = corner.v - int(rect.top);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x + 2 < image.width && y + 2 < image.height);
+        EXPECT_EQ(0x000000u, image.At(x, y)) << "the frame";
+        EXPECT_EQ(0xFFFFFFu, image.At(x + 1, y + 1)) << "erased";
+    }
 }
 
 } // namespace FreeFormModelerModuleTestFile
