@@ -62,6 +62,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace FreeFormModelerModuleTestFile {
@@ -791,6 +792,22 @@ TEST_F(FreeFormWindow, TheMenusCheckTheEnvelopeAndSweepStates) {
 }
 
 // On the screen ------------------------------------------------------------------------------------
+
+TEST_F(FreeFormScreen, ResettingTheViewCentresTheViewPlaneOriginInTheWindow) {
+    FreeFormModelerModule& modeler = Open(AddSolid(fWorld.Scene(), 1));
+    modeler.ResetView();
+    EVView& view = *modeler.GetView();
+    KView* scroller = view.GetScroller(false);
+    ASSERT_NE(nullptr, scroller);
+    int16_t h = 0, v = 0;
+    view.GetDrawingPort()->UserPointToDevice(h, v, {0, 0});
+    const Point32 origin = view.ViewToWindowPoint({v, h});
+    const Rect32 shown = scroller->GetExtent();
+    const Point32 middle =
+        scroller->ViewToWindowPoint({(shown.top + shown.bottom) / 2, (shown.left + shown.right) / 2});
+    EXPECT_NEAR(middle.h, origin.h, 2);
+    EXPECT_NEAR(middle.v, origin.v, 2);
+}
 
 /// The window of a two-shape object as the user sees it, rendered by the z-buffer renderer
 /// (FreeFormModeler.png in the test's temporary folder): the modeling box's planes, the
