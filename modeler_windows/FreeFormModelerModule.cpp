@@ -14,8 +14,10 @@
 #include "foundation/TString.h"
 #include "framework/Alerts.h"
 #include "framework/KApplication.h"
+#include "framework/KFontSpec.h"
 #include "framework/KMenu.h"
 #include "framework/KPlatform.h"
+#include "framework/KPort.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "framework/KWindowPeer.h"
@@ -24,6 +26,7 @@
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TExtrusionSection.h"
 #include "modelers/freeform/TModelerGrid.h"
+#include "modelers/freeform/TSectionProjector.h"
 #include "scene/ChangeQueue.h"
 #include "scene/TCameraNode.h"
 #include "scene/TObjectNode.h"
@@ -40,6 +43,7 @@
 #include "shapes2d/TShapeDrawing.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -403,7 +407,7 @@ void FreeFormModelerModule::FitViewToBox(const BBox3& box) {
 
 void FreeFormModelerModule::ResetView() {
     ModelerModuleBase::ResetView();
-    if (EVView* view = GetView()) view->CenterOnPoint({0, 0}, false);
+    if (EVView* view = GetView()) view->CenterOnFilmPoint({0, 0}, false);
     if (fExtrusion && fExtrusion->GetGrid()) fExtrusion->GetGrid()->fSpaceSize = GetSize();
 }
 
@@ -541,6 +545,16 @@ bool FreeFormModelerModule::DoMouseDown(Point32 point, KEvent& event) {
                     break;
                 }
             }
+            // With every section shown, a click that hit nothing may be on another manual
+            // section's outline: that section becomes current and its editor gets the click.
+            // Tried before the selection rectangle, which would take the click from it.
+            if (editing && !taken && !hit && fShowAllSections) {
+                if (TExtrusionSection* section = SectionAt(point)) {
+                    SelectSection(section);
+                    taken = fSectionEditor->DoMouseCommand(point, event, hit);
+                    hit = true;
+                }
+            }
             if (!taken && !hit && tool == kModelerArrowTool) {
                 fCurrentEditor->NewMarqueeTracker(point, event.IsShiftKeyDown());
                 taken = true;
@@ -550,8 +564,6 @@ bool FreeFormModelerModule::DoMouseDown(Point32 point, KEvent& event) {
             NotifySelectionWindows();
             return true;
         }
-        // FIXME(Modelers 5): with show all sections, a click on another manual section's outline
-        // makes it current and gives it the click.
     }
     if (!taken) ModelerModuleBase::DoMouseDown(point, event);
     NotifySelectionWindows();
@@ -742,10 +754,123 @@ bool FreeFormModelerModule::DoContextMenu() {
 
 // Drawing ----------------------------------------------------------------------------------------
 
+namespace {
+
+/// Sends the drawing port's paths to a line drawer while it lives (the view does the same around
+/// the overlay; a direct call gets it too).
+class PortRedirect {
+public:
+    PortRedirect(TViewDrawingPort& port, ILineDrawer* drawer)
+        : fPort(port), fPrevious(port.SetRedirect(drawer)) {}
+    ~PortRedirect() { fPort.SetRedirect(fPrevious); }
+    PortRedirect(const PortRedirect&) = delete;
+    PortRedirect& operator=(const PortRedirect&) = delete;
+
+private:
+    TViewDrawingPort& fPort;
+    ILineDrawer* fPrevious;
+};
+
+} // namespace
+
 void FreeFormModelerModule::DrawOverlay(const Rect32& area, ILineDrawer* drawer) {
     ModelerModuleBase::DrawOverlay(area, drawer);
-    // FIXME(Modelers 5): with the editing role the path editors draw their shapes and the
-    // sections are drawn (all of them, or the current one) through the view's projector.
+    EVView* view = GetView();
+    TViewDrawingPort* port = view ? view->GetDrawingPort() : nullptr;
+    if (!drawer || !port || !GetPrimitive() || !fExtrusion) return;
+    PortRedirect redirect(*port, drawer);
+    const bool playing = IsScenePlaying(GetModelerObject(), false);
+    if (fActive) {
+        for (TPathPlaneEditor* editor : {fYZEditor.get(), fXYEditor.get()})
+            if (editor && IsEditorOn(editor)) editor->Draw(false);
+        if (!playing) {
+            const TShapeDrawOptions options;
+            if (fShowAllSections)
+                fExtrusion->DrawSections(*port, options, &GetProjector(), fSection, nullptr);
+            else if (fSection)
+                fSection->DrawOutline(*port, options, &GetProjector(), nullptr);
+        }
+    }
+    if (!playing && fShowPath && view->GetRenderMode() == 2) fExtrusion->DrawPath(port, &GetProjector());
+}
+
+void FreeFormModelerModule::DrawOverRender(KPort* port, const Rect32& clip) {
+    PaintViewModule::DrawOverRender(port, clip);
+    if (!port) return;
+    DrawShapeNumberLabels(*port);
+    if (!GetPrimitive() || !fExtrusion || !fActive) return;
+    for (TPathPlaneEditor* editor : {fYZEditor.get(), fXYEditor.get()})
+        if (editor && IsEditorOn(editor)) editor->Draw(false);
+    if (!IsScenePlaying(GetModelerObject(), false) && fSectionEditor &&
+        fCurrentEditor == fSectionEditor.get())
+        fSectionEditor->DrawSelectionFeedback();
+}
+
+std::vector<FreeFormModelerModule::ShapeNumberLabel> FreeFormModelerModule::GetShapeNumberLabels() {
+    std::vector<ShapeNumberLabel> labels;
+    EVView* view = GetView();
+    TViewDrawingPort* port = view ? view->GetDrawingPort() : nullptr;
+    TShapeDrawing* drawing = fSection ? fSection->GetDrawing() : nullptr;
+    if (!fShowShapeNumbers || !port || !drawing || !fExtrusion || !fSectionEditor ||
+        fCurrentEditor != fSectionEditor.get())
+        return labels;
+    KFontSpec font;
+    font.ReadTextStyle(kShapeNumberTextStyle);
+    const int16_t height = int16_t(font.GetLineHeight() * 3 / 4 + 4);
+    TTransform frame;
+    fExtrusion->GetSectionFrame(fSection, frame);
+    TSectionProjector mapper(GetProjector(), frame);
+    TShapeGroup& root = drawing->GetRoot();
+    for (int32_t i = 1; i <= root.CountChildren(); ++i) {
+        TShape2D* shape = root.GetChild(i);
+        const int32_t number = fSection->GetShapeNumber(shape);
+        if (number == 0) continue;
+        const TShapeBounds& bounds = shape->GetBounds();
+        if (bounds.IsEmpty()) continue;
+        const float centre[3] = {(bounds.minX + bounds.maxX) / 2, (bounds.minY + bounds.maxY) / 2, 0};
+        float onView[2] = {0, 0};
+        mapper.Map(centre, onView, 0);
+        int16_t h = 0, v = 0;
+        port->UserPointToDevice(h, v, {onView[0], onView[1]});
+        const int16_t width = int16_t(MeasureTextWidth(TString255(std::to_string(number).c_str()), font) + 5);
+        Rect16 rect;
+        rect.left = int16_t(h - width / 2);
+        rect.right = int16_t(rect.left + width);
+        rect.top = int16_t(v - height / 2);
+        rect.bottom = int16_t(rect.top + height);
+        labels.push_back({shape, number, rect});
+    }
+    return labels;
+}
+
+void FreeFormModelerModule::DrawShapeNumberLabels(KPort& port) {
+    const std::vector<ShapeNumberLabel> labels = GetShapeNumberLabels();
+    if (labels.empty()) return;
+    KFontSpec font;
+    font.ReadTextStyle(kShapeNumberTextStyle);
+    port.SetFont(font);
+    port.SetPenNormal();
+    constexpr int16_t kCentred = 1;
+    constexpr int16_t kOneLineCentredVertically = 2 | 4;
+    for (const ShapeNumberLabel& label : labels) {
+        port.EraseRect(label.rect);
+        port.DrawText(label.rect, TString255(std::to_string(label.number).c_str()), kCentred,
+                      kOneLineCentredVertically);
+        port.FrameRect(label.rect);
+    }
+}
+
+TExtrusionSection* FreeFormModelerModule::SectionAt(Point32 point) {
+    EVView* view = GetView();
+    TViewDrawingPort* port = view ? view->GetDrawingPort() : nullptr;
+    if (!port || !fExtrusion) return nullptr;
+    for (int32_t k = 1; k <= fExtrusion->GetVertexCount(); ++k) {
+        TExtrusionSection* section = fExtrusion->GetSection(k);
+        if (!section || section->IsAutomatic() || section == fSection) continue;
+        SectionHit hit;
+        if (section->HitTest(*port, int16_t(point.h), int16_t(point.v), &GetProjector(), hit)) return section;
+    }
+    return nullptr;
 }
 
 // Activation, notices and messages ---------------------------------------------------------------

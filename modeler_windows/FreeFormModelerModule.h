@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class KView;
 class TExtrusionObject;
@@ -21,6 +22,7 @@ class TModelerGrid;
 class TPathPlaneEditor;
 class TPlaneEditor;
 class TPlanesView;
+class TShape2D;
 class TShapeDrawing;
 class WorkingBoxPlane;
 
@@ -107,8 +109,12 @@ public:
     bool DoContextMenu() override;
     /// Routes the click to the editors (see the .cpp); always true.
     bool DoMouseDown(Point32 point, KEvent& event) override;
-    /// The base's, then with the role the path editors' shapes and the sections.
+    /// The base's; then, with the editing role, the path editors' shapes and (unless the scene
+    /// plays) every manual section or the current one; in render mode 2 with show path the path.
+    /// Drawn through the view's drawing port, sent to `drawer`.
     void DrawOverlay(const Rect32& area, ILineDrawer* drawer) override;
+    /// The view's hook after a render: `DrawOverRender`.
+    void DrawOnPort(KPort* port, const Rect32& area) override { DrawOverRender(port, area); }
     /// The box twice as large as `box` around its centre.
     void FitViewToBox(const BBox3& box) override;
     /// The base's; then the grid's modeling box.
@@ -149,6 +155,28 @@ public:
     bool PlaneHolds(WorkingBoxPlane& plane, Point32 point);
     /// The path projections made anew from the object and given to the path editors.
     void RebuildPathProjections();
+    /// The paint view module's drawing over a finished render, then the shape-number labels;
+    /// with the editing role the path editors' shapes on `port`, and (unless the scene plays)
+    /// the current section editor's selection.
+    void DrawOverRender(KPort* port, const Rect32& clip);
+
+    /// A shape-number label: a top-level shape of the current section, its number and the
+    /// label's rectangle in view pixels.
+    struct ShapeNumberLabel {
+        TShape2D* shape = nullptr;
+        int32_t number = 0;
+        Rect16 rect{};
+    };
+    /// The labels shown: none unless show shape numbers is on, the section editor is current and
+    /// there is a current section; labels of number 0 are left out. Each is centred on the
+    /// projected centre of its shape's bounds, (text width + 5) wide and (line height x 3/4 + 4)
+    /// high in text style 9512.
+    std::vector<ShapeNumberLabel> GetShapeNumberLabels();
+    /// Each label erased, its number drawn into it and framed, on `port`.
+    void DrawShapeNumberLabels(KPort& port);
+    /// The manual section other than the current one whose outline lies under `point` (view
+    /// pixels), the first in path order; null when none.
+    TExtrusionSection* SectionAt(Point32 point);
 
     TExtrusionObject* GetExtrusion() const { return fExtrusion; }
     TExtrusionSection* GetCurrentSection() const { return fSection; }
@@ -167,6 +195,11 @@ public:
     bool IsXYEditorOn() const { return fXYEditorOn; }
     bool GetShowAllSections() const { return fShowAllSections; }
     bool GetShowShapeNumbers() const { return fShowShapeNumbers; }
+    bool GetShowPath() const { return fShowPath; }
+    /// The display switches the free-form menus toggle.
+    void SetShowAllSections(bool shown) { fShowAllSections = shown; }
+    void SetShowShapeNumbers(bool shown) { fShowShapeNumbers = shown; }
+    void SetShowPath(bool shown) { fShowPath = shown; }
     const TColor& GetPlaneColor() const { return fPlaneColor; }
     const TColor& GetActivePlaneColor() const { return fActivePlaneColor; }
     /// Whether the floor (0), YZ (1) and XY (2) planes are shown.

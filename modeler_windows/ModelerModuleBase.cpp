@@ -228,7 +228,9 @@ void ModelerModuleBase::ResetView() {
     FitViewToBox(box);
     EVView* view = GetView();
     if (view) {
-        view->CenterOnPoint({0, 0}, false);
+        // The view-plane origin, where the camera looks at the centre (the view's pixel (0, 0)
+        // is its page's corner).
+        view->CenterOnFilmPoint({0, 0}, false);
         view->SetScene(fGroupNode);
     }
     if (GetCurrentTool() == kModelerRotateTool) ComputeRotationCircle();
@@ -495,11 +497,16 @@ intptr_t ModelerModuleBase::HandleMessage(OSType message, intptr_t data) {
     case 'GtMC': {
         EVView* view = GetView();
         if (!view) return kModelerViewMenu;
+        KWindowPeer* peer = view->GetWindowPeer();
+        if (!peer) return kModelerViewMenu;
+        // The mouse from the screen into the window's port (a window inside the frame window
+        // does not start at the screen's origin), then into the view.
         TPickRecord pick;
-        Point16 global;
-        GetGlobalMouse(global);
-        const Point32 mouse = view->WindowToLocal({global.v, global.h});
-        view->PickAt(int16_t(mouse.h), int16_t(mouse.v), pick, nullptr);
+        Point16 mouse;
+        GetGlobalMouse(mouse);
+        peer->GlobalToLocal(mouse);
+        const Point32 local = view->PortToViewPoint(mouse);
+        view->PickAt(int16_t(local.h), int16_t(local.v), pick, nullptr);
         return pick.node ? kModelerObjectMenu : kModelerViewMenu;
     }
     case 'SObS':

@@ -5,16 +5,24 @@
 #include "modeler_windows/tests/ModelerTestSupport.h"
 
 #include "app/TShellWindow.h"
+#include "app/tests/ProgramScreen.h"
 #include "components/ExtensionScan.h"
 #include "components/ModuleHost.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModule.h"
+#include "components/TPlugInModuleWrapper.h"
 #include "controls/KButton.h"
 #include "controls/KEditText.h"
+#include "draw2d/TDrawBounds.h"
+#include "draw2d/TDrawFillMode.h"
+#include "draw2d/TDrawStyle.h"
+#include "extension_api/tests/InterfacesInstalledSupport.h"
+#include "foundation/CoThreads.h"
 #include "foundation/KEvent.h"
 #include "foundation/TString.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KFontSpec.h"
 #include "framework/KMenu.h"
 #include "framework/THeadlessMenu.h"
 #include "modeler_windows/TPathPlaneEditor.h"
@@ -22,8 +30,12 @@
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TExtrusionSection.h"
 #include "modelers/freeform/TModelerGrid.h"
+#include "modelers/freeform/TSectionProjector.h"
+#include "paint/shapes/InitPaint.h"
 #include "paint/shapes/TPaintShapeList.h"
+#include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
+#include "rendering/RenderEffectFamilies.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TCameraNode.h"
 #include "scene/TLightComponent.h"
@@ -31,10 +43,16 @@
 #include "scene/TScene.h"
 #include "scene/TTreeItem.h"
 #include "scene_view/EVView.h"
+#include "scene_view/InteractivePreviewPrefs.h"
 #include "scene_view/TPlanesView.h"
+#include "scene_view/TPlanesWindow.h"
+#include "scene_view/TViewDrawingPort.h"
 #include "scene_view/TViewPane.h"
 #include "scene_view/WorkingBoxPlane.h"
+#include "scene_view/ZoomViewClasses.h"
+#include "scene_view/tests/RecordingLineDrawer.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
+#include "shading/ShaderComponents.h"
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TShape2D.h"
 #include "shapes2d/TShapeDrawing.h"
@@ -44,6 +62,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace FreeFormModelerModuleTestFile {
@@ -51,9 +70,62 @@ namespace FreeFormModelerModuleTestFile {
 namespace {
 
 using namespace view_module_test;
+namespace harness = winapi::testing;
 
 TExternalComponent* NewFreeForm(TComponentInfo*) {
     return new FreeFormModelerModule;
+}
+
+/// A drawing of `count` squares (side 0.6, one apart, centred on the origin as a row) with
+/// straight cubic edges: the skins are built from cubic outlines.
+TShapeDrawing* Squares(int count) {
+    auto* drawing = new TShapeDrawing;
+    drawing->BeginPicture(TDrawBounds());
+    for (int i = 0; i < count; ++i) {
+        const float left = -0.3f + float(i) - 0.5f * float(count - 1);
+        const Vector2 corners[5] = {
+            {left, -0.3f}, {left + 0.6f, -0.3f}, {left + 0.6f, 0.3f}, {left, 0.3f}, {left, -0.3f}};
+        drawing->BeginGroup(TDrawFillMode());
+        drawing->BeginPath(corners[0], TDrawStyle());
+        for (int c = 1; c < 5; ++c) {
+            const Vector2 a = corners[c - 1], b = corners[c];
+            drawing->CurveTo({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3},
+                             {a.x + 2 * (b.x - a.x) / 3, a.y + 2 * (b.y - a.y) / 3}, b);
+        }
+        drawing->EndPath();
+        drawing->EndGroup();
+    }
+    drawing->EndPicture();
+    return drawing;
+}
+
+/// An instance in `scene` of a default object whose two sections are manual and hold
+/// `count` squares each, so that it has a skin; modeling box of size 2.5 around the origin.
+TPrimitiveInstance* AddSolid(TScene& scene, int count) {
+    auto* master = new TExtrusionObject;
+    master->ResetToDefault();
+    for (int32_t k = 1; k <= 2; ++k) {
+        TExtrusionSection* section = master->GetSection(k);
+        section->SetAutomatic(false);
+        section->ReplaceDrawing(Squares(count));
+    }
+    master->RefreshPath();
+    master->DropFacets();
+    master->MakeGrid()->fSpaceSize = 2.5f;
+    return modeler_test::AddInstance(scene, master);
+}
+
+/// The view pixel onto which the outline point `p` of `section` is projected.
+Point32 ProjectedPixel(FreeFormModelerModule& modeler, TExtrusionSection* section, Vector2 p) {
+    TTransform frame;
+    modeler.GetExtrusion()->GetSectionFrame(section, frame);
+    TSectionProjector mapper(modeler.GetProjector(), frame);
+    const float source[3] = {p.x, p.y, 0};
+    float onView[2] = {0, 0};
+    mapper.Map(source, onView, 0);
+    int16_t h = 0, v = 0;
+    modeler.GetView()->GetDrawingPort()->UserPointToDevice(h, v, {onView[0], onView[1]});
+    return {v, h};
 }
 
 /// The tool the windows report while a test sets one.
@@ -125,6 +197,8 @@ protected:
         return modeler_test::AddInstance(fWorld.Scene(), master);
     }
 
+    TPrimitiveInstance* AddSolidObject(int count = 1) { return AddSolid(fWorld.Scene(), count); }
+
     FreeFormModelerModule& Open(TSceneNode* object) {
         return modeler_test::OpenModeler<FreeFormModelerModule>(fWorld.Manager(), kFreeFormFamily, object,
                                                                 fWindows);
@@ -154,6 +228,99 @@ protected:
     TModuleInfo* fInfo = nullptr;
     TModuleHostHooks fSavedHooks;
     std::vector<KWindow*> fWindows;
+};
+
+/// The world of the screen dumps: the program's screen, interfaces, planes window and module
+/// families as in the module world, but the view renders with the shipped z-buffer renderer,
+/// which the fixture scans with the cameras and lights.
+class TRenderWorld {
+public:
+    TRenderWorld() {
+        GetInteractivePreviewPrefs() = {};
+        RegisterZoomViewClasses();
+        RegisterPlanesWindowClasses();
+        InitCoThreads();
+        fRegistry = CreateComponentRegistry();
+        RegisterRenderEffectFamilies(*fRegistry);
+        RegisterModuleFamily(*fRegistry);
+        RegisterShaderComponents(*fRegistry);
+        // New masters get the program's default paint shader as their base shader.
+        InitPaint();
+        fManager = std::make_unique<TDocumentManager>();
+        fScene = std::make_unique<TScene>();
+        fScene->SetDefaults();
+    }
+    ~TRenderWorld() {
+        FreeSharedPlanesWindow();
+        harness::RunUntilIdle();
+        fManager.reset();
+        fScene.reset();
+        DisposePaint();
+        DeleteComponentRegistry();
+        DisposeCoThreads();
+        GetInteractivePreviewPrefs() = {};
+    }
+    TRenderWorld(const TRenderWorld&) = delete;
+    TRenderWorld& operator=(const TRenderWorld&) = delete;
+
+    TScene& Scene() { return *fScene; }
+    TDocumentManager& Manager() { return *fManager; }
+
+private:
+    app_test::TProgramScreen fScreen;
+    scene_api_test::TInterfacesInstalled fInterfaces;
+    TComponentRegistry* fRegistry = nullptr;
+    std::unique_ptr<TDocumentManager> fManager;
+    std::unique_ptr<TScene> fScene;
+};
+
+/// A free-form window (480 x 400) shown on the virtual screen over a real render.
+class FreeFormScreen : private TModuleHostFirst, public ::testing::Test {
+protected:
+    FreeFormScreen() {
+        namespace fs = std::filesystem;
+        InstallPaintShapeLists();
+        RegisterCameraFamily(*GetComponentRegistry());
+        RegisterLightFamilies(*GetComponentRegistry());
+        const fs::path extensions = fs::path(fFolder.Path()) / "Extensions";
+        fs::create_directories(extensions);
+        for (const char* module : {"Cameras", "Lights", "ZBuffer"})
+            fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / module, extensions / module,
+                     fs::copy_options::recursive);
+        EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
+        TComponentRegistry* registry = GetComponentRegistry();
+        registry->RegisterFamily("Free-Form", kFreeFormFamily, nullptr, nullptr, 'void', nullptr, 1);
+        TModuleInfo* info = registry->AddModule(&NewFreeForm, kFreeFormModuleRecord);
+        EXPECT_NE(nullptr, info);
+        info->ReadDefaultPrefs();
+        reinterpret_cast<FreeFormPrefs*>(info->GetPreferences().GetParamBlock())->askForName = 0;
+        fWorld.Manager().AddModuleFamily(info);
+    }
+    ~FreeFormScreen() override {
+        delete fWindow;
+        harness::RunUntilIdle();
+    }
+
+    /// The modeler opened on `object` in a shown window.
+    FreeFormModelerModule& Open(TSceneNode* object) {
+        std::vector<KWindow*> windows;
+        FreeFormModelerModule& modeler = modeler_test::OpenModeler<FreeFormModelerModule>(
+            fWorld.Manager(), kFreeFormFamily, object, windows);
+        fWindow = windows.front();
+        fWindow->Open();
+        harness::RunUntilIdle();
+        return modeler;
+    }
+
+    /// Where the view pixel `local` is on the screen.
+    static Point16 OnScreen(EVView& view, Point32 local) {
+        Point16 point = view.ViewToPortPoint(local);
+        view.GetWindowPeer()->LocalToGlobal(point);
+        return point;
+    }
+
+    TRenderWorld fWorld;
+    KWindow* fWindow = nullptr;
 };
 
 } // namespace
@@ -396,6 +563,88 @@ TEST_F(FreeFormWindow, TheNamingDialogRenamesKeepsBlanksOutAndClearsTheAskFlag) 
     EXPECT_STREQ("Tube", name.GetText());
 }
 
+// Drawing ----------------------------------------------------------------------------------------
+
+TEST_F(FreeFormWindow, TheOverlayDrawsThePathProjectionsAndTheSectionsWithTheEditingRole) {
+    FreeFormModelerModule& modeler = Open(AddSolidObject());
+    TExtrusionObject& object = *modeler.GetExtrusion();
+    EVView& view = *modeler.GetView();
+    // Each path drawn opens with a move: the two projections have one path each, each section
+    // one square, the path one segment.
+    const struct {
+        bool active, showAll, showPath;
+        int32_t mode;
+        int moves;
+    } kCases[] = {{true, true, false, 0, 2 + 2}, {true, false, false, 0, 2 + 1},
+                  {false, true, false, 0, 0},    {true, true, true, 2, 2 + 2 + 1},
+                  {false, true, true, 2, 1},     {true, true, true, 0, 2 + 2}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(testing::Message() << k.active << k.showAll << k.showPath << k.mode);
+        if (k.active) {
+            modeler.Activate(true);
+        } else {
+            modeler.Notify(nullptr, kEditingRoleNotice, 0);
+        }
+        ASSERT_EQ(k.active, modeler.IsActiveModeler());
+        modeler.SetShowAllSections(k.showAll);
+        modeler.SetShowPath(k.showPath);
+        view.SetRenderMode(k.mode, false);
+        scene_view_test::TRecordingLineDrawer drawer;
+        modeler.DrawOverlay(view.GetExtent(), &drawer);
+        EXPECT_EQ(k.moves, drawer.Count("MoveTo"));
+        EXPECT_EQ(nullptr, view.GetDrawingPort()->GetRedirect()) << "the port is given back";
+    }
+    // The current section's outline lands where the view's projector puts it.
+    modeler.Activate(true);
+    modeler.SetShowAllSections(false);
+    scene_view_test::TRecordingLineDrawer drawer;
+    modeler.DrawOverlay(view.GetExtent(), &drawer);
+    TTransform frame;
+    object.GetSectionFrame(modeler.GetCurrentSection(), frame);
+    TSectionProjector mapper(modeler.GetProjector(), frame);
+    const float corner[3] = {-0.3f, -0.3f, 0};
+    float expected[2] = {0, 0};
+    mapper.Map(corner, expected, 0);
+    // After the two projections' paths, the section's square opens at its first corner.
+    std::vector<Vector2> moves;
+    for (const auto& stroke : drawer.Strokes())
+        if (!stroke.line) moves.push_back(stroke.point);
+    ASSERT_EQ(3u, moves.size());
+    EXPECT_NEAR(expected[0], moves[2].x, 1e-4f);
+    EXPECT_NEAR(expected[1], moves[2].y, 1e-4f);
+}
+
+TEST_F(FreeFormWindow, ShapeNumberLabelsSitOnTheShapesProjectedCentres) {
+    FreeFormModelerModule& modeler = Open(AddSolidObject(2));
+    TExtrusionSection* section = modeler.GetCurrentSection();
+    ASSERT_NE(nullptr, section);
+    EXPECT_TRUE(modeler.GetShapeNumberLabels().empty()) << "show shape numbers is off";
+    modeler.SetShowShapeNumbers(true);
+    std::vector<FreeFormModelerModule::ShapeNumberLabel> labels = modeler.GetShapeNumberLabels();
+    ASSERT_EQ(2u, labels.size());
+    KFontSpec font;
+    font.ReadTextStyle(kShapeNumberTextStyle);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const FreeFormModelerModule::ShapeNumberLabel& label = labels[size_t(i)];
+        EXPECT_EQ(section->GetDrawing()->GetRoot().GetChild(i + 1), label.shape);
+        EXPECT_EQ(i + 1, label.number);
+        const Point32 centre = ProjectedPixel(modeler, section, {float(i) - 0.5f, 0});
+        EXPECT_NEAR(centre.h, (label.rect.left + label.rect.right) / 2, 1);
+        EXPECT_NEAR(centre.v, (label.rect.top + label.rect.bottom) / 2, 1);
+        EXPECT_EQ(MeasureTextWidth(TString255(std::to_string(i + 1).c_str()), font) + 5,
+                  label.rect.right - label.rect.left);
+        EXPECT_EQ(font.GetLineHeight() * 3 / 4 + 4, label.rect.bottom - label.rect.top);
+    }
+    // A shape numbered 0 has no label; with a path editor current there are none.
+    section->SetShapeNumber(labels[0].shape, 0);
+    labels = modeler.GetShapeNumberLabels();
+    ASSERT_EQ(1u, labels.size());
+    EXPECT_EQ(2, labels[0].number);
+    modeler.SetCurrentEditor(modeler.GetXYEditor(), FreeFormModelerModule::Force::No);
+    EXPECT_TRUE(modeler.GetShapeNumberLabels().empty());
+}
+
 // Routing and context menus ------------------------------------------------------------------------
 
 TEST_F(FreeFormWindow, AClickOnAnotherPlaneMakesItsEditorCurrentInRoutingOrder) {
@@ -426,6 +675,52 @@ TEST_F(FreeFormWindow, AClickOnAnotherPlaneMakesItsEditorCurrentInRoutingOrder) 
     gTool = kModelerHandTool;
     EXPECT_TRUE(modeler.DoMouseDown(*yz, event));
     EXPECT_EQ(modeler.GetSectionEditor(), modeler.GetCurrentEditor());
+}
+
+TEST_F(FreeFormWindow, WithEverySectionShownAClickOnAnotherSectionsOutlineMakesItCurrent) {
+    FreeFormModelerModule& modeler = Open(AddSolidObject());
+    TExtrusionObject& object = *modeler.GetExtrusion();
+    TExtrusionSection* first = object.GetSection(1);
+    TExtrusionSection* second = object.GetSection(2);
+    ASSERT_EQ(first, modeler.GetCurrentSection());
+    // A corner of the second section's square.
+    const Point32 onSecond = ProjectedPixel(modeler, second, {0.3f, -0.3f});
+    KEvent event(nullptr);
+    modeler.SetShowAllSections(false);
+    EXPECT_TRUE(modeler.DoMouseDown(onSecond, event));
+    EXPECT_EQ(first, modeler.GetCurrentSection());
+    modeler.GetCommandHandler()->FreeUndoList(); // the selection rectangle's tracker
+
+    modeler.SetShowAllSections(true);
+    EXPECT_TRUE(modeler.DoMouseDown(onSecond, event));
+    EXPECT_EQ(second, modeler.GetCurrentSection());
+    EXPECT_EQ(modeler.GetSectionEditor(), modeler.GetCurrentEditor());
+    EXPECT_EQ(second->GetDrawing(), modeler.GetSectionEditor()->GetDrawing());
+}
+
+TEST_F(FreeFormWindow, TheContextMenuMessageNamesTheObjectMenuOverTheObject) {
+    FreeFormModelerModule& modeler = Open(AddSolidObject());
+    fWindows.back()->Open();
+    winapi::testing::RunUntilIdle();
+    EVView& view = *modeler.GetView();
+    view.Focus(true, nullptr);
+    auto screenPoint = [&](Point32 local) {
+        Point16 point = view.ViewToPortPoint(local);
+        view.GetWindowPeer()->LocalToGlobal(point);
+        return point;
+    };
+    const Point16 overObject = screenPoint(ProjectedPixel(modeler, modeler.GetCurrentSection(), {0, 0}));
+    const Point16 corner = screenPoint({2, 2});
+    const struct {
+        Point16 at;
+        intptr_t menu;
+    } kCases[] = {{overObject, kModelerObjectMenu}, {corner, kModelerViewMenu}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.menu);
+        winapi::testing::MoveTo(k.at.h, k.at.v);
+        winapi::testing::RunUntilIdle();
+        EXPECT_EQ(k.menu, modeler.HandleMessage('GtMC', 0));
+    }
 }
 
 TEST_F(FreeFormWindow, TheContextMenuFollowsThePlaneUnderThePointAndTheSelection) {
@@ -494,6 +789,62 @@ TEST_F(FreeFormWindow, TheMenusCheckTheEnvelopeAndSweepStates) {
     }
     SetMenuActive(&menus, false);
     SetMenuBar(previous);
+}
+
+// On the screen ------------------------------------------------------------------------------------
+
+TEST_F(FreeFormScreen, ResettingTheViewCentresTheViewPlaneOriginInTheWindow) {
+    FreeFormModelerModule& modeler = Open(AddSolid(fWorld.Scene(), 1));
+    modeler.ResetView();
+    EVView& view = *modeler.GetView();
+    KView* scroller = view.GetScroller(false);
+    ASSERT_NE(nullptr, scroller);
+    int16_t h = 0, v = 0;
+    view.GetDrawingPort()->UserPointToDevice(h, v, {0, 0});
+    const Point32 origin = view.ViewToWindowPoint({v, h});
+    const Rect32 shown = scroller->GetExtent();
+    const Point32 middle =
+        scroller->ViewToWindowPoint({(shown.top + shown.bottom) / 2, (shown.left + shown.right) / 2});
+    EXPECT_NEAR(middle.h, origin.h, 2);
+    EXPECT_NEAR(middle.v, origin.v, 2);
+}
+
+/// The window of a two-shape object as the user sees it, rendered by the z-buffer renderer
+/// (FreeFormModeler.png in the test's temporary folder): the modeling box's planes, the
+/// sections' outlines, the lit object and the labels "1" and "2" of the current section's shapes.
+TEST_F(FreeFormScreen, TheWindowShowsThePlanesTheSectionsTheLitObjectAndTheShapeNumbers) {
+    FreeFormModelerModule& modeler = Open(AddSolid(fWorld.Scene(), 2));
+    EVView& view = *modeler.GetView();
+    modeler.Activate(true);
+    modeler.SetShowShapeNumbers(true);
+    // Centred again now that the window is shown at its size.
+    modeler.ResetView();
+    view.SetPreviewFlag(true);
+    view.SetRenderMode(3, true);
+    view.UpdateArea(view.GetExtent(), 60000);
+    harness::RunUntilIdle();
+    HWND native = static_cast<HWND>(fWindow->GetWindowPeer()->GetNativeWindowData());
+    RECT rect{};
+    GetWindowRect(native, &rect);
+    const harness::Image image =
+        harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
+    std::string error;
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "FreeFormModeler.png").string();
+    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+
+    // The labels "1" and "2": framed in black, erased to white inside, on the screen where the
+    // module puts them.
+    const std::vector<FreeFormModelerModule::ShapeNumberLabel> labels = modeler.GetShapeNumberLabels();
+    ASSERT_EQ(2u, labels.size());
+    view.Focus(true, nullptr);
+    for (const FreeFormModelerModule::ShapeNumberLabel& label : labels) {
+        SCOPED_TRACE(label.number);
+        const Point16 corner = OnScreen(view, {label.rect.top, label.rect.left});
+        const int x = corner.h - int(rect.left), y = corner.v - int(rect.top);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x + 2 < image.width && y + 2 < image.height);
+        EXPECT_EQ(0x000000u, image.At(x, y)) << "the frame";
+        EXPECT_EQ(0xFFFFFFu, image.At(x + 1, y + 1)) << "erased";
+    }
 }
 
 } // namespace FreeFormModelerModuleTestFile

@@ -201,8 +201,9 @@ void TMeshCachingPrimitive::GetBoundingBox(BBox3& box) {
         WalkEntries([&](TPrimitive& entry) {
             BBox3 part;
             entry.GetBoundingBox(part);
-            bounds.AddPoint(part.minimum);
-            bounds.AddPoint(part.maximum);
+            // An entry with nothing in it (a cap of an empty outline) answers the empty box,
+            // whose corners would span +-32767: including it changes nothing.
+            bounds.Include(part);
         });
         bounds.ClearInvertedAxes();
         fBounds = bounds;

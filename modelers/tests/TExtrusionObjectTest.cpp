@@ -429,6 +429,18 @@ TEST(TExtrusionObject, BoxFallsBackToTheSectionOutlinesAndThenToTheDefault) {
     EXPECT_EQ((BBox3{{-4, 5, 0}, {0, 5, 4}}), box);
 }
 
+TEST(TExtrusionObject, TheDefaultObjectsEmptyOutlinesGiveTheBoxOfItsSections) {
+    // Its two caps hold empty outlines: their empty boxes add nothing, and the box falls back to
+    // the section outlines (each holding the origin) at the path's ends.
+    MasterPtr object = NewObject();
+    object->ResetToDefault();
+    ASSERT_TRUE(object->FirstSection()->GetDrawing()->GetBounds().IsEmpty());
+    BBox3 box;
+    object->GetBoundingBox(box);
+    EXPECT_EQ((BBox3{{0, -2, 0}, {0, 2, 0}}), box);
+    EXPECT_FLOAT_EQ(4, box.GetMaxExtent()) << "not the 65534 of the empty box's corners";
+}
+
 // Interface object -------------------------------------------------------------------------------
 
 // Known only to the stand-in wrappers: what a wrapper answers on its own beyond its identities.

@@ -31,7 +31,10 @@ public:
         builder.BufferFacet(MakeFacet({fOffset, 0, 0}, {fOffset + 1, 0, 0}, {fOffset, 1, 0}));
         builder.GetMesh(mesh);
     }
-    void GetBoundingBox(BBox3& box) override { box = {{fOffset, 0, 0}, {fOffset + 1, 1, 0}}; }
+    void GetBoundingBox(BBox3& box) override {
+        box = {{fOffset, 0, 0}, {fOffset + 1, 1, 0}};
+        if (fEmpty) box.SetEmpty();
+    }
     void GetUVSpace(int32_t, UVSpaceRecord& space) override {
         space = {};
         space.minimum = {fOffset, 0};
@@ -40,6 +43,8 @@ public:
     TMaster* Clone(int16_t) override { return new TEntry(fOffset, fAlive); }
 
     const float fOffset;
+    /// Answers the empty box (an entry of an empty outline).
+    bool fEmpty = false;
 
 private:
     std::atomic<int>* fAlive;
@@ -54,7 +59,11 @@ public:
         ++builds;
         ClearCache();
         if (dropInsideBuild) DropFacets();
-        for (int i = 0; i < entryCount; ++i) AppendCacheEntry(new TEntry(float(2 * i), &alive));
+        for (int i = 0; i < entryCount; ++i) {
+            auto* entry = new TEntry(float(2 * i), &alive);
+            entry->fEmpty = i < emptyEntries;
+            AppendCacheEntry(entry);
+        }
         // Long enough for the other askers to arrive while the build runs.
         if (buildPause.count() > 0) std::this_thread::sleep_for(buildPause);
         if (failNext.exchange(false)) Failure(-43);
@@ -62,6 +71,8 @@ public:
     }
 
     int entryCount = 2;
+    /// How many of the first entries answer the empty box.
+    int emptyEntries = 0;
     std::atomic<int> builds{0};
     std::atomic<bool> failNext{false};
     bool dropInsideBuild = false;
@@ -125,6 +136,22 @@ TEST(TMeshCachingPrimitive, BoundsJoinTheEntriesUntilADrop) {
     object.GetBoundingBox(box);
     EXPECT_TRUE(box.IsEmpty());
     EXPECT_EQ(2, object.builds.load());
+}
+
+TEST(TMeshCachingPrimitive, AnEntryWithTheEmptyBoxAddsNothingToTheBounds) {
+    const struct {
+        int entries, empty;
+        BBox3 expected;
+    } kCases[] = {{2, 1, {{2, 0, 0}, {3, 1, 0}}}, {2, 2, {{0, 0, 0}, {0, 0, 0}}}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.empty);
+        TTestCaching object;
+        object.entryCount = k.entries;
+        object.emptyEntries = k.empty;
+        BBox3 box;
+        object.GetBoundingBox(box);
+        EXPECT_EQ(k.expected, box) << "not the +-32767 of the empty box's corners";
+    }
 }
 
 TEST(TMeshCachingPrimitive, MeshJoinsEveryEntryInOrder) {
