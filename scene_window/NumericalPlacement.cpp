@@ -11,6 +11,11 @@ TNumericalState& GetNumericalState() {
     return state;
 }
 
+void GetPlacementWithHotPoint(TSceneNode& node, TTransform& out) {
+    node.GetGlobalTransform(out);
+    out.MoveHotPointLocal(node.GetHotPoint());
+}
+
 TSceneNode* AskWorkingBox(ModuleBase* module) {
     return module ? reinterpret_cast<TSceneNode*>(module->HandleMessage(SelectionMessage::kGetWorkingBox, 0))
                   : nullptr;
@@ -23,12 +28,12 @@ void LoadEditedPlacement(ENumericalSystem system, TSceneNode& node, TSceneNode* 
     case ENumericalSystem::kObject:
         return;
     case ENumericalSystem::kGlobal:
-        node.GetGlobalTransform(edited);
+        GetPlacementWithHotPoint(node, edited);
         return;
     case ENumericalSystem::kWorkingBox: {
         if (!workingBox) return;
         TTransform global, box, inverse;
-        node.GetGlobalTransform(global);
+        GetPlacementWithHotPoint(node, global);
         workingBox->GetGlobalTransform(box);
         box.GetInverse(inverse);
         inverse.Concat(edited, global);
@@ -42,7 +47,7 @@ void GlobalFromEdited(ENumericalSystem system, TSceneNode& node, TSceneNode* wor
     switch (system) {
     case ENumericalSystem::kObject: {
         TTransform present;
-        node.GetGlobalTransform(present);
+        GetPlacementWithHotPoint(node, present);
         edited.Concat(global, present);
         return;
     }

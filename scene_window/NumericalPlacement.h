@@ -26,6 +26,9 @@ enum class ENumericalSystem : int32_t {
     kWorkingBox = 2 ///< relative to the working box's global placement
 };
 
+/// The node's global placement carrying its own hot point: the position is where the hot point
+/// lies, and the object is where `GetGlobalTransform` puts it.
+void GetPlacementWithHotPoint(TSceneNode& node, TTransform& out);
 /// The working box of `module` ('GtWB'); null without a module or a box.
 TSceneNode* AskWorkingBox(ModuleBase* module);
 /// The placement of `node` shown in `system` (`workingBox` null: the identity in system 2).
