@@ -2,6 +2,7 @@
 #include "scene_window/NumericalPlacement.h"
 
 #include "components/ModuleBase.h"
+#include "foundation/TString.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
 #include "scene/TTransform.h"
@@ -14,6 +15,19 @@ TNumericalState& GetNumericalState() {
 void GetPlacementWithHotPoint(TSceneNode& node, TTransform& out) {
     node.GetGlobalTransform(out);
     out.MoveHotPointLocal(node.GetHotPoint());
+}
+
+void GetShortName(TSceneNode& node, TString31& out) {
+    TString255 name;
+    node.GetName(name);
+    out.SetText("");
+    out.Append(name); // cut at the capacity, never inside a double-byte character
+}
+
+bool IsNameEdited(TSceneNode& node, const TString& typed) {
+    TString31 shown;
+    GetShortName(node, shown);
+    return !shown.Equals(typed);
 }
 
 TSceneNode* AskWorkingBox(ModuleBase* module) {

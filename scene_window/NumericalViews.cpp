@@ -219,9 +219,7 @@ bool TNumericalViewBase::PostPlacement(TSceneNode& node, const TTransform& edite
     TTransform global, present;
     GlobalFromEdited(GetSystem(), node, GetWorkingBox(), edited, global);
     GetPlacementWithHotPoint(node, present);
-    TString255 presentName;
-    node.GetName(presentName);
-    const bool changed = !presentName.Equals(name) || !global.IsEqual(present) ||
+    const bool changed = IsNameEdited(node, name) || !global.IsEqual(present) ||
                          (axisScaleCompared && axisScale && *axisScale != node.GetAxisScale());
     KCommandHandler* handler = module ? module->GetCommandHandler() : nullptr;
     if (!changed || !handler) return false;
@@ -288,7 +286,7 @@ void NumericalPView::Refresh() {
     // A numerical command running keeps what the user typed.
     if (GetNumericalState().commandInProgress == 0) {
         LoadEditedPlacement(GetSystem(), node, GetWorkingBox(), fEdited);
-        node.GetName(fName);
+        GetShortName(node, fName);
         fAxisScale = node.GetAxisScale();
     }
     fNameField->SetText(fName, true);
@@ -482,8 +480,8 @@ void NumericalDistView::Refresh() {
             ShowPosition(which, fEdited.GetPosition());
             continue;
         }
-        TString255 name;
-        node.GetName(name);
+        TString31 name;
+        GetShortName(node, name);
         fNames[size_t(which)]->SetText(name, true);
         TTransform placement;
         LoadEditedPlacement(GetSystem(), node, GetWorkingBox(), placement);
@@ -584,7 +582,7 @@ void NumericalHPView::Refresh() {
     TSceneNode& node = *selection->First();
     if (GetNumericalState().commandInProgress == 0) {
         LoadEditedPlacement(GetSystem(), node, GetWorkingBox(), fEdited);
-        node.GetName(fName);
+        GetShortName(node, fName);
     }
     fNameField->SetText(fName, true);
     ShowHotPoint();

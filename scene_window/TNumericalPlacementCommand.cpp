@@ -75,9 +75,7 @@ TNumericalPlacementCommand::~TNumericalPlacementCommand() {
 }
 
 void TNumericalPlacementCommand::SetValues(bool alert) {
-    TString255 present;
-    fNode->GetName(present);
-    if (!present.Equals(fName)) fNode->SetName(fName);
+    if (IsNameEdited(*fNode, fName)) fNode->SetName(fName);
     TTransform now;
     GetPlacementWithHotPoint(*fNode, now);
     const bool scaleDiffers = fAxisScale && *fAxisScale != fNode->GetAxisScale();

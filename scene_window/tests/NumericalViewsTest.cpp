@@ -284,6 +284,21 @@ TEST_F(NumericalViews, WithAutoOffTypingChangesNothingUntilApplyAndEqualValuesPo
     }
 }
 
+TEST_F(NumericalViews, ANameLongerThanTheFieldIsShownCutAndKeptWholeWhenOtherValuesChange) {
+    const TString255 longName("A cube with a name of forty-two characters");
+    fCubes[0]->SetName(longName);
+    Select({0});
+    auto& view = Shown<NumericalPView>();
+    EXPECT_FALSE(view.Apply(false)) << "the cut name is no change";
+    Type(view, 'X   ', 3);
+    EXPECT_TRUE(view.Apply(false));
+    RunCommands();
+    ExpectVectorNear({3, 0, 0}, GlobalPosition(fCubes[0]));
+    TString255 name;
+    fCubes[0]->GetName(name);
+    EXPECT_STREQ(longName.GetText(), name.GetText());
+}
+
 TEST_F(NumericalViews, ProportionalSizingKeepsWhatTheLockBoxesSay) {
     // The box (0..2)^3 has its centre at (1, 1, 1); the hot point is at the origin. The hot point
     // stays where it lies; the box centre stays where its image lies.
