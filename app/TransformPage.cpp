@@ -67,9 +67,21 @@ TPreferencePane* PerspectivePreferenceBlock() {
     return info && info->HasPreferences() ? &info->GetPreferences() : nullptr;
 }
 
-/// Alert 9367 with the skip flag of the perspective module's preferences (shown each time when
-/// the module has no preference block).
-void AlertBehaviors() {
+/// Applies of linked nodes in progress, and whether the link dialog was answered 'over'.
+int32_t gLinkedApplyDepth = 0;
+bool gOverrideLink = false;
+
+void SetFieldEnabled(TFixedNumberText* field, bool enabled) {
+    if (field->IsEnabled() == enabled) return;
+    field->SetEnabled(enabled, true);
+    field->SetDimmed(!enabled, true, false);
+}
+
+} // namespace
+
+// The questions the transform edits share ------------------------------------------------------
+
+void AlertTransformBehaviors() {
     TPreferencePane* prefs = PerspectivePreferenceBlock();
     int16_t skip = 0;
     if (prefs) prefs->GetParam(kSkipBehaviorAlertKey, &skip);
@@ -77,11 +89,6 @@ void AlertBehaviors() {
     if (prefs) prefs->SetParam(kSkipBehaviorAlertKey, &skip);
 }
 
-/// Applies of linked nodes in progress, and whether the link dialog was answered 'over'.
-int32_t gLinkedApplyDepth = 0;
-bool gOverrideLink = false;
-
-/// Dialog 9368, posed modally with the application's target kept; true for 'over'.
 bool AskOverrideLink() {
     KApplication* application = GetApplication();
     KEventHandler* target = application ? application->GetTarget() : nullptr;
@@ -97,14 +104,6 @@ bool AskOverrideLink() {
     } restore{window, application, target};
     return window->PoseModally() == kOverrideLinkItem;
 }
-
-void SetFieldEnabled(TFixedNumberText* field, bool enabled) {
-    if (field->IsEnabled() == enabled) return;
-    field->SetEnabled(enabled, true);
-    field->SetDimmed(!enabled, true, false);
-}
-
-} // namespace
 
 // TTransformSubView Definition --------------------------------------------------------------------
 
@@ -684,7 +683,7 @@ void TTransformPage::ApplyToObject(TSceneNode* node) {
     fNode = node;
     // 1. Behaviours may move the node themselves.
     if (TBehaviorList* behaviors = node->GetBehaviors(); behaviors && behaviors->Count() > 0)
-        AlertBehaviors();
+        AlertTransformBehaviors();
     // 2. A linked node: ask once per outermost apply whether to take the link off.
     TLinkComponent* removed = nullptr;
     const bool linked = node->GetLink() != nullptr;

@@ -28,6 +28,11 @@ constexpr int16_t kCompactLayoutCommand = 8501;
 constexpr int16_t kBehaviorTransformAlert = 9367;
 constexpr int16_t kLinkedTransformDialog = 9368;
 constexpr OSType kOverrideLinkItem = 'over';
+/// Alert 9367 with the skip flag of the perspective module's preferences (shown each time when
+/// the module has no preference block); the answer changes nothing. Main thread.
+void AlertTransformBehaviors();
+/// Dialog 9368, posed modally with the application's target kept; true when closed with 'over'.
+bool AskOverrideLink();
 /// The event of a toggle button's completed click.
 constexpr int32_t kToggleClickEvent = 33;
 

@@ -2,6 +2,7 @@
 #include "scene_window/NumericalPlacement.h"
 
 #include "components/ModuleBase.h"
+#include "foundation/TString.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
 #include "scene/TTransform.h"
@@ -9,6 +10,24 @@
 TNumericalState& GetNumericalState() {
     static TNumericalState state;
     return state;
+}
+
+void GetPlacementWithHotPoint(TSceneNode& node, TTransform& out) {
+    node.GetGlobalTransform(out);
+    out.MoveHotPointLocal(node.GetHotPoint());
+}
+
+void GetShortName(TSceneNode& node, TString31& out) {
+    TString255 name;
+    node.GetName(name);
+    out.SetText("");
+    out.Append(name); // cut at the capacity, never inside a double-byte character
+}
+
+bool IsNameEdited(TSceneNode& node, const TString& typed) {
+    TString31 shown;
+    GetShortName(node, shown);
+    return !shown.Equals(typed);
 }
 
 TSceneNode* AskWorkingBox(ModuleBase* module) {
@@ -23,12 +42,12 @@ void LoadEditedPlacement(ENumericalSystem system, TSceneNode& node, TSceneNode* 
     case ENumericalSystem::kObject:
         return;
     case ENumericalSystem::kGlobal:
-        node.GetGlobalTransform(edited);
+        GetPlacementWithHotPoint(node, edited);
         return;
     case ENumericalSystem::kWorkingBox: {
         if (!workingBox) return;
         TTransform global, box, inverse;
-        node.GetGlobalTransform(global);
+        GetPlacementWithHotPoint(node, global);
         workingBox->GetGlobalTransform(box);
         box.GetInverse(inverse);
         inverse.Concat(edited, global);
@@ -42,7 +61,7 @@ void GlobalFromEdited(ENumericalSystem system, TSceneNode& node, TSceneNode* wor
     switch (system) {
     case ENumericalSystem::kObject: {
         TTransform present;
-        node.GetGlobalTransform(present);
+        GetPlacementWithHotPoint(node, present);
         edited.Concat(global, present);
         return;
     }

@@ -6,6 +6,8 @@
 
 class ModuleBase;
 class TSceneNode;
+class TString;
+class TString31;
 class TTransform;
 
 /// The state the numerical views and their command share, one per program.
@@ -26,6 +28,14 @@ enum class ENumericalSystem : int32_t {
     kWorkingBox = 2 ///< relative to the working box's global placement
 };
 
+/// The node's global placement carrying its own hot point: the position is where the hot point
+/// lies, and the object is where `GetGlobalTransform` puts it.
+void GetPlacementWithHotPoint(TSceneNode& node, TTransform& out);
+/// The node's name as the views keep it: its first 31 characters.
+void GetShortName(TSceneNode& node, TString31& out);
+/// The name typed for `node` differs from its own. The views keep 31 characters: a longer name
+/// counts as unchanged while its first 31 are, so that it is never cut short unasked.
+bool IsNameEdited(TSceneNode& node, const TString& typed);
 /// The working box of `module` ('GtWB'); null without a module or a box.
 TSceneNode* AskWorkingBox(ModuleBase* module);
 /// The placement of `node` shown in `system` (`workingBox` null: the identity in system 2).

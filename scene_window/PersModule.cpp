@@ -25,6 +25,7 @@
 #include "scene_view/TPlanesView.h"
 #include "scene_view/TViewPane.h"
 #include "scene_view/ViewPreferences.h"
+#include "scene_window/NumericalViews.h"
 #include "scene_window/PersPrefs.h"
 #include "scene_window/TPersNodeData.h"
 
@@ -490,6 +491,9 @@ intptr_t PersModule::HandleMessage(OSType message, intptr_t data) {
         return 1;
     case 'GtWB':
         return reinterpret_cast<intptr_t>(fReferenceNode);
+    case 'NumV':
+    case 'NumP':
+        return reinterpret_cast<intptr_t>(AnswerNumericalView(message, fSelection));
     case 'GetC':
         return reinterpret_cast<intptr_t>(GetCurrentCamera());
     case 'GtMC':

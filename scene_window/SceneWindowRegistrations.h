@@ -9,6 +9,7 @@
 #include "scene_view/ViewPreferences.h"
 #include "scene_window/AlignmentWindow.h"
 #include "scene_window/FindAndReplaceWindow.h"
+#include "scene_window/NumericalViews.h"
 #include "scene_window/NumericalWindow.h"
 #include "scene_window/PersWindow.h"
 
@@ -16,11 +17,17 @@
 
 /// The re-registration entry of one of the 3D window's classes ("NumericalPView",
 /// "NumericalHPView", "PersWindow", "TCSChooser"): the registry refuses a class registered
-/// already, so nothing changes; the call links the class into the program.
-/// FIXME(3D views 10): "NumericalPView", "NumericalHPView" and "TCSChooser" register
-/// with their classes.
+/// already, so nothing changes; the call links the class into the program. The numerical
+/// distance view comes with the position view.
 inline void RegisterPersClassEntry(const char* className) {
-    if (std::string_view(className) == "PersWindow") RegisterPersWindowClass();
+    const std::string_view name(className);
+    if (name == "PersWindow") RegisterPersWindowClass();
+    if (name == "NumericalPView") {
+        RegisterNumericalPViewClass();
+        RegisterNumericalDistViewClass();
+    }
+    if (name == "NumericalHPView") RegisterNumericalHPViewClass();
+    if (name == "TCSChooser") RegisterCSChooserClass();
 }
 
 /// The classes of the numerical, camera, alignment and find windows, in that order, under their

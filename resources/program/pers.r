@@ -2,15 +2,15 @@
 // perspective preferences. Its window template, menu bar, tool bar and menus are in
 // perswindow.r.
 
-// 1: the family's name; 2-4: the coordinate systems of the numerical views; 5, 9, 13, 18: the
-// texts the list pick appends to a node's name for the inside of its box, its hot point, a
-// corner and a handle outline point, each followed by the same part in the views of kind 1, 2
-// and 3 (kind 0-2 the working-box planes, 3 the 3D view); 17: the separator before the time in
-// a time line window's title.
+// 1: the family's name; 2-4: the coordinate systems 0 to 2 of the numerical views (the object's
+// own, global, the working box's); 5, 9, 13, 18: the texts the list pick appends to a node's
+// name for the inside of its box, its hot point, a corner and a handle outline point, each
+// followed by the same part in the views of kind 1, 2 and 3 (kind 0-2 the working-box planes, 3
+// the 3D view); 17: the separator before the time in a time line window's title.
 resource 'STR#' 9450 {
     "3D Scene"
-    "Global"
     "Local"
+    "Global"
     "Working Box"
     " (box, XY plane)"
     " (box, YZ plane)"

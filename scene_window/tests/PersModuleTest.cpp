@@ -15,6 +15,7 @@
 #include "scene_view/TPlanesView.h"
 #include "scene_view/TViewPane.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
+#include "scene_window/NumericalViews.h"
 #include "scene_window/PersPrefs.h"
 #include "scene_window/TPersNodeData.h"
 #include "scene_window/tests/PersTestSupport.h"
@@ -192,6 +193,46 @@ TEST_F(PersModuleTest, AttachingAnObjectOfTheHistoryAgainRestoresItsView) {
     EXPECT_TRUE(module.GetProductionFrameShown());
     EXPECT_EQ(7, module.GetView()->GetZoomLevel());
     EXPECT_EQ(camera, module.GetView()->GetCamera());
+}
+
+// Numerical views --------------------------------------------------------------------------------------
+
+TEST_F(PersModuleTest, NumVAndNumPAnswerTheNumericalViewsOfTheSelectionsSize) {
+    TScene& scene = fWorld.NewScene();
+    BoxObject* cubes[3] = {new BoxObject, new BoxObject, new BoxObject};
+    for (BoxObject* cube : cubes) TTreeItem::InsertChild(scene.GetTreeRoot(), cube);
+    TRecordingPersModule& module = fWorld.Open(scene.GetTreeRoot());
+    TSelection& selection = *module.GetSelection();
+    using Kind = bool (*)(KView*);
+    const Kind none = nullptr;
+    const Kind position = [](KView* view) { return dynamic_cast<NumericalPView*>(view) != nullptr; };
+    const Kind distance = [](KView* view) { return dynamic_cast<NumericalDistView*>(view) != nullptr; };
+    const Kind hotPoint = [](KView* view) { return dynamic_cast<NumericalHPView*>(view) != nullptr; };
+    struct Case {
+        int selected;
+        Kind numV; ///< the view answered for 'NumV', null for none
+        Kind numP;
+    };
+    for (const Case& c :
+         {Case{0, none, none}, Case{1, position, hotPoint}, Case{2, distance, none}, Case{3, none, none}}) {
+        selection.DeselectAll(false, false, false);
+        for (int i = 0; i < c.selected; ++i) selection.Select(cubes[i], false, false, false);
+        for (auto [message, expected] :
+             {std::pair{OSType('NumV'), c.numV}, std::pair{OSType('NumP'), c.numP}}) {
+            auto* view = reinterpret_cast<KView*>(module.HandleMessage(message, 0));
+            const std::string which = std::to_string(c.selected) + (message == 'NumV' ? " NumV" : " NumP");
+            if (!expected) {
+                EXPECT_EQ(nullptr, view) << which;
+                continue;
+            }
+            ASSERT_NE(nullptr, view) << which;
+            EXPECT_TRUE(expected(view)) << which;
+            EXPECT_EQ(view, reinterpret_cast<KView*>(module.HandleMessage(message, 0)))
+                << which << " made once";
+        }
+    }
+    selection.DeselectAll(false, false, false);
+    DeleteNumericalViews();
 }
 
 // Notices ---------------------------------------------------------------------------------------------
