@@ -50,7 +50,7 @@ void KGroupView::DrawTitle(KPort& port) {
     const Rect32 title{extent.top + kTitleTop, extent.left + kTitleLeft, extent.top + kTitleBottom,
                        extent.left + kTitleLeft + port.TextWidth(fTitle)};
     const Rect16 rect = ViewToPortRect(title);
-    EraseRect(port, rect);
+    EraseBackground(port, rect);
     const KUIDefaults& defaults = GetUIDefaults();
     port.SetTextColor(fDimmed ? defaults.shadow2 : defaults.buttonText);
     port.DrawText(rect, fTitle, 0, kOneLineCentredWithMnemonic);

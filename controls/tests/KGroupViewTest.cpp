@@ -133,8 +133,18 @@ TEST(KGroupView, TheFrameIsDrawnUnlessTheTitleIsEmptyAndTheStyleZero) {
     const Case kCases[] = {
         {"", 0, false, {}, {}},
         {"", 1, false, {{1, 1, 149, 199}}, {}},
-        {"&Size", 0, false, {{9, 1, 149, 199}}, {"color 1 2 3", "text 0 16 20 51 &Size"}},
-        {"Size", 2, true, {{9, 1, 149, 199}}, {"color 4 5 6", "text 0 16 20 44 Size"}},
+        // The title's rectangle is erased first, with the standard background when no view up the
+        // chain has one: the frame's top line must not run through the text.
+        {"&Size",
+         0,
+         false,
+         {{9, 1, 149, 199}},
+         {"fill 0 16 20 51 0 0 0", "color 1 2 3", "text 0 16 20 51 &Size"}},
+        {"Size",
+         2,
+         true,
+         {{9, 1, 149, 199}},
+         {"fill 0 16 20 44 0 0 0", "color 4 5 6", "text 0 16 20 44 Size"}},
     };
     KGroupView* group = NewGroup(scene.pane);
     for (const Case& c : kCases) {
