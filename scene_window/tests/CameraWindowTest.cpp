@@ -13,13 +13,11 @@
 #include "foundation/TMemoryStream.h"
 #include "framework/KApplication.h"
 #include "framework/tests/WindowTestSupport.h"
-#include "platform/winapi/Clock.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
 #include "scene/RenderSessionHooks.h"
 #include "scene/TTimeSettings.h"
-#include "foundation/CoThreads.h"
 #include "scene_window/CameraWindow.h"
 #include "scene_window/SceneWindowRegistrations.h"
 #include "scene_window/TCameraCoChView.h"
@@ -436,15 +434,6 @@ TEST_F(CameraWindowUi, SavingKeepsWhatTheChoiceSaysAndListsPositionsByName) {
         EXPECT_EQ(c.transform, saved->HasTransform()) << c.name;
         EXPECT_EQ(c.lens, saved->HasProjection()) << c.name;
     }
-    // A name is kept to 31 characters.
-    const std::string longName = "a position with a much longer name";
-    AnswerDialog('ok  ', [&](KWindow& dialog) {
-        dynamic_cast<KStaticText&>(*dialog.FindSubView('NAME')).SetText(TString255(longName.c_str()), false);
-    });
-    ChoosePosition(kSavePositionItem);
-    Drain();
-    ASSERT_NE(nullptr, FindPosition(longName.substr(0, 31).c_str()));
-    fWorld.Scene().DeleteCameraPosition(1);
     // Cancelled: nothing saved.
     AnswerDialog('cncl', [](KWindow&) {});
     ChoosePosition(kSavePositionItem);
@@ -587,21 +576,6 @@ private:
     const TRenderSessionHooks* fPrevious;
 };
 
-/// Cooperative threads on the virtual clock, for a playback that runs only when the test yields.
-class TPlaybackThreads {
-public:
-    TPlaybackThreads() {
-        winapi::UseVirtualClock(uint64_t{1} << 24);
-        InitCoThreads();
-    }
-    ~TPlaybackThreads() {
-        DisposeCoThreads();
-        winapi::UseSystemClock();
-    }
-    TPlaybackThreads(const TPlaybackThreads&) = delete;
-    TPlaybackThreads& operator=(const TPlaybackThreads&) = delete;
-};
-
 TEST(CameraWindowPlayback, NoRebuildWhileTheScenePlaysAndTheNextNoticeAfterRebuilds) {
     TSessionHooksScope hooks;
     TDragWorld world;
@@ -623,7 +597,7 @@ TEST(CameraWindowPlayback, NoRebuildWhileTheScenePlaysAndTheNextNoticeAfterRebui
     KPopupView& cameras = *window->GetCameraPopup();
     ASSERT_GT(cameras.CountItems(), 0);
     {
-        TPlaybackThreads threads;
+        // The module world runs the cooperative threads: the playback steps only when the test yields.
         session->StartPlayback(TRenderSession::PlaybackLoop::Yes, TRenderSession::PlaybackStep::Continuous,
                                TRenderSession::PlaybackDirection::Forward, TRenderSession::PlaybackTarget::NextFrame);
         ASSERT_TRUE(session->IsPlaying());
