@@ -3,6 +3,7 @@
 // lens chooser, workspace state and a screen dump).
 #include "scene_window/TCameraPlacementCommand.h"
 
+#include "app/TShellWindow.h"
 #include "controls/KButton.h"
 #include "controls/KEditText.h"
 #include "controls/KGroupView.h"
@@ -11,27 +12,25 @@
 #include "controls/TFixedNumberText.h"
 #include "controls/TSlider.h"
 #include "foundation/TMemoryStream.h"
+#include "foundation/TString.h"
 #include "framework/KApplication.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
 #include "scene/RenderSessionHooks.h"
-#include "scene/TTimeSettings.h"
-#include "scene_window/CameraWindow.h"
-#include "scene_window/SceneWindowRegistrations.h"
-#include "scene_window/TCameraCoChView.h"
-#include "scene_window/TCameraTracker.h"
-#include "scene_window/TNavigationControl.h"
-
-#include "app/TShellWindow.h"
-#include "foundation/TString.h"
 #include "scene/TCameraNode.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TLightNode.h"
 #include "scene/TScene.h"
+#include "scene/TTimeSettings.h"
+#include "scene_window/CameraWindow.h"
+#include "scene_window/SceneWindowRegistrations.h"
 #include "scene_window/TCPTextListView.h"
+#include "scene_window/TCameraCoChView.h"
 #include "scene_window/TCameraToolView.h"
+#include "scene_window/TCameraTracker.h"
+#include "scene_window/TNavigationControl.h"
 #include "scene_window/tests/DragTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -599,7 +598,8 @@ TEST(CameraWindowPlayback, NoRebuildWhileTheScenePlaysAndTheNextNoticeAfterRebui
     {
         // The module world runs the cooperative threads: the playback steps only when the test yields.
         session->StartPlayback(TRenderSession::PlaybackLoop::Yes, TRenderSession::PlaybackStep::Continuous,
-                               TRenderSession::PlaybackDirection::Forward, TRenderSession::PlaybackTarget::NextFrame);
+                               TRenderSession::PlaybackDirection::Forward,
+                               TRenderSession::PlaybackTarget::NextFrame);
         ASSERT_TRUE(session->IsPlaying());
         cameras.RemoveAllItems(false);
         window->NotifyChange(nullptr, 0, 0);
@@ -612,7 +612,8 @@ TEST(CameraWindowPlayback, NoRebuildWhileTheScenePlaysAndTheNextNoticeAfterRebui
     window->NotifyChange(nullptr, 0, 0);
     GetApplication()->ProcessQueuedEvents();
     EXPECT_FALSE(CameraWindow::IsUpdatePending());
-    EXPECT_EQ(world.Scene().GetCameraCount(), cameras.CountItems()) << "the next notice after playback rebuilds";
+    EXPECT_EQ(world.Scene().GetCameraCount(), cameras.CountItems())
+        << "the next notice after playback rebuilds";
     manager.ForgetFloatingWindow(window);
     delete window;
     manager.SetCurrentSelection(saved);
