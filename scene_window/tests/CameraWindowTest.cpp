@@ -367,6 +367,20 @@ TEST_F(CameraWindowUi, AnotherModuleDimsTheToolBarAndClearsItsTool) {
     EXPECT_FALSE(tools.IsDimmed()) << "the perspective module's tools again";
 }
 
+TEST_F(CameraWindowUi, TheModulesToolChangesSelectTheCameraToolOrNone) {
+    ASSERT_NE(nullptr, fWindow);
+    TCameraToolView& tools = *fWindow->GetToolBar();
+    struct Case {
+        int16_t from, to, selected;
+    };
+    // A camera tool is selected in the bar too; any other tool, a creation tool included, clears it.
+    for (const Case& c : {Case{9400, 9407, 9407}, Case{9407, 9408, 9408}, Case{9408, 9400, 0},
+                          Case{9400, 9406, 9406}, Case{9406, 15001, 0}}) {
+        fWorld.Module().ToolChanged(c.from, c.to);
+        EXPECT_EQ(c.selected, tools.GetSelectedTool()) << c.from << " to " << c.to;
+    }
+}
+
 TEST_F(CameraWindowUi, TheStandardViewTheCameraHasSendsNothing) {
     ASSERT_NE(nullptr, fWindow);
     Show();
