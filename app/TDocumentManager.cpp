@@ -492,6 +492,9 @@ void TDocumentManager::NotifyWindows(TSelection* selection, bool force, bool ski
                                      int32_t code, intptr_t data, bool notifyFloating) {
     if (code != 0 && (uint32_t(code) & 0x80000000u) == 0) return;
     if (notifyFloating && (selection == fCurrentSelection || force)) {
+        if (auto notify = GetFloatingWindowHooks().notifyCameraWindow;
+            notify && fCameraWindow && fCameraWindow->IsVisible())
+            notify(fCameraWindow, sender, code, data);
         if (auto* palette = dynamic_cast<TPropertiesPalette*>(fPropertiesPalette))
             palette->Notify(sender, code, data);
         if (auto update = GetFloatingWindowHooks().updateNumericalWindow;
@@ -500,7 +503,6 @@ void TDocumentManager::NotifyWindows(TSelection* selection, bool force, bool ski
         // The alignment window refreshes: 4000 when forced, else 4001.
         if (fAlignmentWindow && fAlignmentWindow->IsShown())
             fAlignmentWindow->DoEvent(force ? 4000 : 4001, nullptr, nullptr);
-        // FIXME(3D views 11): the camera window's `CameraWindow::NotifyChange`.
         // FIXME(Browser 1): the browser module's `SelectionChanged`.
     }
     if (skipModules) return;
@@ -580,24 +582,13 @@ void TDocumentManager::ShowFloatingWindow(int32_t command) {
     window->Select();
 }
 
-namespace {
-
-/// FIXME(3D views 11): the camera window's template is empty until its editor is built; its
-/// command stays dimmed so that no empty window opens, and the editor takes it out of the list.
-bool IsWindowWithoutEditor(int32_t command) {
-    for (int32_t c : {kCameraWindowCommand})
-        if (c == command) return true;
-    return false;
-}
-
-} // namespace
-
 bool TDocumentManager::DoWindowCommand(int32_t command) {
     if (KWorkspaceManager* workspaces = GetWorkspaceManager(); workspaces && workspaces->DoWorkspaceCommand(command))
         return true;
     switch (command) {
     case kComponentInfoCommand: OpenExtensionsAboutWindow(); return true;
     case kTogglePalettesCommand: SetPalettesVisible(!ArePalettesVisible(), true); return true;
+    case kCameraWindowCommand:
     case kNumericalWindowCommand:
     case kAlignmentWindowCommand:
     case kAlignmentWindowCommand2:
@@ -620,7 +611,7 @@ void TDocumentManager::SetupMenus() {
     if (front && FindModuleOfWindow(front)) {
         for (int32_t command : {kCameraWindowCommand, kNumericalWindowCommand, kAlignmentWindowCommand,
                                 kPropertiesPaletteCommand, kFindWindowCommand})
-            if (!IsWindowWithoutEditor(command)) EnableCommand(command, true);
+            EnableCommand(command, true);
     }
     EnableCommand(kComponentInfoCommand, true);
     EnableCheckCommand(kKeyCoordinatesTogetherCommand, true, gKeyCoordinatesTogether != 0);

@@ -331,6 +331,8 @@ private:
 struct TFloatingWindowHooks {
     /// Brings a shown numerical window up to date after a notice (`code`, `data`).
     void (*updateNumericalWindow)(KWindow* window, int32_t code, intptr_t data) = nullptr;
+    /// Tells a visible camera window of a notice (`sender`, `code`, `data`).
+    void (*notifyCameraWindow)(KWindow* window, TScene* sender, int32_t code, intptr_t data) = nullptr;
 };
 /// Installs `hooks` in place of the present ones.
 void SetFloatingWindowHooks(const TFloatingWindowHooks& hooks);

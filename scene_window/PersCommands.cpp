@@ -542,7 +542,7 @@ void PersModule::SetupMenus() {
     for (const int32_t command : {9532, 9436, 9432, 9448, 9447, 9323, 9442, 9441, 9455, 5006, 9421})
         EnableCommand(command, true);
     // FIXME(Hierarchy 3): 110 and 9429 enabled once the hierarchy handles them.
-    // FIXME(3D views 11): 4005 enabled once the camera window opens.
+    EnableCommand(kCameraWindowCommand, true);
     EnableCommand(kFindWindowCommand, true);
     EnableCommand(kSceneWizardCommand, HasSceneWizard());
     SetupCameraMenu();

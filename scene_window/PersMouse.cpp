@@ -19,6 +19,7 @@
 #include "scene_view/TPlanesView.h"
 #include "scene_view/TViewDrawingPort.h"
 #include "scene_view/ViewPreferences.h"
+#include "scene_window/CameraWindow.h"
 #include "scene_window/SceneWindowCommands.h"
 #include "scene_window/TCameraFrameTracker.h"
 #include "scene_window/TCameraTracker.h"
@@ -251,12 +252,15 @@ void PersModule::ToolChanged(int16_t oldTool, int16_t newTool) {
     if (view && IsCameraTool(oldTool) != IsCameraTool(newTool)) view->InvalidateRender();
     if (view && IsCreationTool(newTool)) {
         view->SetCursor(kCreateCursor);
-        // FIXME(3D views 11): the camera window deselects its tool.
+        if (CameraWindow* window = GetCameraWindow()) window->SetTool(0, true);
     } else if (view && oldTool != newTool) {
+        CameraWindow* window = GetCameraWindow();
         if (IsCameraTool(newTool)) {
-            // FIXME(3D views 11): the camera window selects the same tool.
+            if (window) window->SetTool(newTool, true);
             view->SetCursor(kCameraCursor);
             view->InvalidateRender();
+        } else if (window) {
+            window->SetTool(0, true);
         }
         const int16_t zoom = view->GetZoomLevel();
         const int16_t cursor = view->GetCursorID();

@@ -8,10 +8,13 @@
 #include "app/TDocumentManager.h"
 #include "scene_view/ViewPreferences.h"
 #include "scene_window/AlignmentWindow.h"
+#include "scene_window/CameraWindow.h"
 #include "scene_window/FindAndReplaceWindow.h"
 #include "scene_window/NumericalViews.h"
 #include "scene_window/NumericalWindow.h"
 #include "scene_window/PersWindow.h"
+#include "scene_window/TCameraToolView.h"
+#include "scene_window/TNavigationControl.h"
 
 #include <string_view>
 
@@ -32,13 +35,14 @@ inline void RegisterPersClassEntry(const char* className) {
 
 /// The classes of the numerical, camera, alignment and find windows, in that order, under their
 /// upper-cased names (registered already when they exist, so this changes nothing but links
-/// them); the numerical window's update hook goes into the document manager.
-/// FIXME(3D views 11): "TNavigationControl" after the numerical window; "TCPTextListView",
-/// "CameraWindow" and "TCameraCoChView" before the alignment window, "TCameraToolView" last.
+/// them); the numerical and camera windows' hooks go into the document manager.
 inline void RegisterToolWindowClasses() {
     RegisterNumericalWindowClass();
+    RegisterNavigationControlClass();
+    RegisterCameraWindowClasses();
     RegisterAlignmentWindowClasses();
     RegisterFindWindowClass();
+    RegisterCameraToolViewClass();
 }
 
 /// The perspective module: the family 'pers' (named by item 1 of 'STR#' 9450) with default

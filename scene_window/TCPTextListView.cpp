@@ -20,3 +20,7 @@ void TCPTextListView::GetRowText(int16_t row, TString& text) {
     if (!fScene) return;
     if (TCameraPosition* position = fScene->GetCameraPosition(row)) text.Assign(position->GetName());
 }
+
+int32_t RegisterCPTextListViewClass() {
+    return RegisterClassCreator(&gCPTextListViewClass);
+}

@@ -21,3 +21,6 @@ public:
 private:
     TScene* fScene = nullptr;
 };
+
+/// Links "TCPTextListView" into the program (registered already: the registry refuses it).
+int32_t RegisterCPTextListViewClass();

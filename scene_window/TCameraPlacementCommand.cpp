@@ -1,10 +1,10 @@
 // scene_window/TCameraPlacementCommand.cpp - the camera window's undoable camera placement.
 #include "scene_window/TCameraPlacementCommand.h"
 
+#include "components/ModuleBase.h"
 #include "scene/TCameraNode.h"
-#include "scene_window/PersModule.h"
 
-TCameraPlacementCommand::TCameraPlacementCommand(TCameraNode& camera, PersModule& module,
+TCameraPlacementCommand::TCameraPlacementCommand(TCameraNode& camera, ModuleBase& module,
                                                  const TTransform& after, const TTransform& before)
     : KCommand(kCameraPlacementCommand, module.GetCommandHandler(), true, true, module.GetCommandHandler()),
       fCamera(camera), fModule(module), fAfter(after), fBefore(before) {}

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class PersModule;
+class ModuleBase;
 class TCameraNode;
 
 /// The command number of a camera placed from the camera window.
@@ -18,7 +18,7 @@ class TCameraPlacementCommand final : public KCommand {
 public:
     /// `camera` of `module`, placed already at `after` from `before` (global placements); posted
     /// to the module's command handler, which is the changed object too; can undo.
-    TCameraPlacementCommand(TCameraNode& camera, PersModule& module, const TTransform& after,
+    TCameraPlacementCommand(TCameraNode& camera, ModuleBase& module, const TTransform& after,
                             const TTransform& before);
 
     /// Nothing: the camera stands at its new placement already.
@@ -35,7 +35,7 @@ private:
     void Place(const TTransform& placement);
 
     TCameraNode& fCamera;
-    PersModule& fModule;
+    ModuleBase& fModule;
     TTransform fAfter;
     TTransform fBefore;
 };

@@ -36,3 +36,7 @@ bool TCameraToolView::AskToolChange(int16_t tool) {
     }
     return true;
 }
+
+int32_t RegisterCameraToolViewClass() {
+    return RegisterClassCreator(&gCameraToolViewClass);
+}

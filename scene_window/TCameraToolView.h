@@ -26,3 +26,6 @@ public:
 private:
     int16_t fRememberedTool = 0;
 };
+
+/// Links "TCameraToolView" into the program (registered already: the registry refuses it).
+int32_t RegisterCameraToolViewClass();

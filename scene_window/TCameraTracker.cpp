@@ -12,6 +12,7 @@
 #include "scene_view/EVView.h"
 #include "scene_view/PickContext.h"
 #include "scene_view/TViewDrawingPort.h"
+#include "scene_window/CameraWindow.h"
 #include "scene_window/PersModule.h"
 #include "scene_window/TPersNodeData.h"
 
@@ -39,8 +40,8 @@ bool RefusesNode(TSceneNode* node, void* camera) {
 } // namespace
 
 float GetCameraKeyStep() {
-    // FIXME(3D views 11): the camera window's angle step while the camera window exists.
-    return kDefaultKeyStep;
+    const CameraWindow* window = GetCameraWindow();
+    return window ? window->GetAngleStep() : kDefaultKeyStep;
 }
 
 Vector3 FindOrbitCentre(PersModule& module, TCameraNode* camera) {

@@ -13,6 +13,7 @@
 #include "platform/win32/base/SystemServices.h"
 #include "scene/TSelection.h"
 #include "scene_view/EVView.h"
+#include "scene_window/CameraWindow.h"
 #include "scene_window/PersModule.h"
 #include "scene_window/TCameraTracker.h"
 
@@ -114,9 +115,9 @@ std::vector<Rect32> TNavigationControl::GetRegions() {
 }
 
 void TNavigationControl::GetSteps(float& moveStep, float& angleStep) {
-    // FIXME(3D views 11): the steps of the camera window that holds the control.
-    moveStep = kDefaultMoveStep;
-    angleStep = kDefaultAngleStep;
+    const auto* window = dynamic_cast<CameraWindow*>(GetWindow());
+    moveStep = window ? window->GetMoveStep() : kDefaultMoveStep;
+    angleStep = window ? window->GetAngleStep() : kDefaultAngleStep;
 }
 
 bool TNavigationControl::DoMouseDown(Point32 point, KEvent&, void*) {
@@ -261,4 +262,8 @@ void TNavigationTracker::UndoIt() {
 
 void TNavigationTracker::RedoIt() {
     fInner->RedoIt();
+}
+
+int32_t RegisterNavigationControlClass() {
+    return RegisterClassCreator(&gNavigationControlClass);
 }

@@ -112,3 +112,6 @@ private:
     float fStep;
     int16_t fDirection;
 };
+
+/// Links "TNavigationControl" into the program (registered already: the registry refuses it).
+int32_t RegisterNavigationControlClass();

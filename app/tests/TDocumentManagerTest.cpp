@@ -13,6 +13,7 @@
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModuleWrapper.h"
 #include "components/tests/ModuleTestSupport.h"
+#include "controls/KPicture.h"
 #include "controls/TWindowMenu.h"
 #include "controls/ToolKeys.h"
 #include "controls/Toolbars.h"
@@ -44,8 +45,12 @@ namespace {
 
 namespace harness = winapi::testing;
 
-// The alignment and find windows' classes live in the 3D window above the application; stand-ins
-// make their templates here.
+// The camera, alignment and find windows' classes live in the 3D window above the application;
+// stand-ins make their templates here.
+TRegisteredClass<ToggleFloatWindow> gCameraWindowStandIn("CameraWindow");
+TRegisteredClass<KView> gLensChooserStandIn("TCameraCoChView");
+TRegisteredClass<KPicture> gNavigationControlStandIn("TNavigationControl");
+TRegisteredClass<KView> gCameraToolsStandIn("TCameraToolView");
 TRegisteredClass<ToggleFloatWindow> gAlignmentWindowStandIn("AlignmentWindow");
 TRegisteredClass<ToggleFloatWindow> gFindWindowStandIn("FindAndReplaceWindow");
 TRegisteredClass<KIncludeView> gAlignPanelStandIn("TAlignIncludeView");
@@ -478,7 +483,7 @@ TEST_F(DocumentManager, ThePropertiesPaletteIsMadeOnceAndShownAndSelectedEachTim
     EXPECT_EQ(nullptr, fManager->MakeFloatingWindow(4007)) << "no floating window";
 }
 
-TEST_F(DocumentManager, TheWindowsWithEditorsAreEnabledWhileAModuleWindowIsInFront) {
+TEST_F(DocumentManager, TheFloatingWindowsAreEnabledWhileAModuleWindowIsInFront) {
     KWindow* document = Open(kUnnumbered);
     ASSERT_NE(nullptr, document);
     document->Open();
@@ -490,8 +495,41 @@ TEST_F(DocumentManager, TheWindowsWithEditorsAreEnabledWhileAModuleWindowIsInFro
     for (auto [command, enabled] :
          {std::pair{kNumericalWindowCommand, true}, std::pair{kPropertiesPaletteCommand, true},
           std::pair{kAlignmentWindowCommand, true}, std::pair{kFindWindowCommand, true},
-          std::pair{kCameraWindowCommand, false}})
+          std::pair{kCameraWindowCommand, true}})
         EXPECT_EQ(enabled, enabler.enabled.count(command) != 0 && enabler.enabled[command]) << command;
+}
+
+TEST_F(DocumentManager, WindowCameraShowsTheCameraWindowMadeAtStartUp) {
+    KWindow* window = fManager->MakeFloatingWindow(kCameraWindowCommand);
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_TRUE(fManager->DoWindowCommand(kCameraWindowCommand));
+    EXPECT_EQ(window, fManager->GetCameraWindow());
+    EXPECT_EQ(1, CountWindows('CaWi')) << "no second window";
+    EXPECT_TRUE(window->IsVisible());
+}
+
+/// The notices the camera window's hook was given.
+std::vector<int32_t> gCameraNotices;
+
+TEST_F(DocumentManager, OnlyAVisibleCameraWindowHearsTheNotices) {
+    const TFloatingWindowHooks saved = GetFloatingWindowHooks();
+    TFloatingWindowHooks hooks = saved;
+    hooks.notifyCameraWindow = [](KWindow*, TScene*, int32_t code, intptr_t) {
+        gCameraNotices.push_back(code);
+    };
+    SetFloatingWindowHooks(hooks);
+    gCameraNotices.clear();
+    KWindow* window = fManager->MakeFloatingWindow(kCameraWindowCommand);
+    ASSERT_NE(nullptr, window);
+    const int32_t kNotice = int32_t(0x80000010u);
+    fManager->NotifyWindows(fManager->GetCurrentSelection(), true, true, nullptr, kNotice, 0, true);
+    EXPECT_TRUE(gCameraNotices.empty()) << "hidden";
+    window->Open();
+    fManager->NotifyWindows(fManager->GetCurrentSelection(), true, true, nullptr, kNotice, 0, true);
+    fManager->NotifyWindows(fManager->GetCurrentSelection(), true, true, nullptr, 50, 0, true);
+    EXPECT_EQ(std::vector<int32_t>{kNotice}, gCameraNotices) << "scene notices without the high bit stay out";
+    SetFloatingWindowHooks(saved);
 }
 
 TEST_F(DocumentManager, KeyingCoordinatesTogetherIsSwitchedAndChecked) {

@@ -16,20 +16,132 @@ resource 'STR#' 2102 {
     "Find"
 }
 
-// The floating windows stay empty until their editors fill them; they are hidden with the
-// other palettes and kept, not freed, when closed. View coordinates are {v, h}.
+// The floating windows are hidden with the other palettes and kept, not freed, when closed. View coordinates are {v, h}.
 // The properties palette (command 9312) is 'View' 8500 of propertiespalette.r.
-// The camera window (command 4005).
+// The camera window (command 4005): the expander 'Expd' (checked: the lens, the navigation and
+// the tools shown) and the group 'GRAY' with the camera popup 'CaNa' and its label 'CaNT', the
+// positions popup 'Pos ' ('CMNU' 9376), the steps button 'INC ' (event 7) and, in 'ExpG', the lens
+// chooser 'COCH', the navigation control (picture 9400) and the camera tool bar 'catl' ('TBAR'
+// 9376). Its texts and dialogs are in navigation.r.
 resource 'View' 9376 {
     version 1
-    object "ToggleFloatWindow" {
+    object "CameraWindow" {
         ostype 'CaWi'  boolean true  long 32767  short 0
-        short 1  point32 60 800  point32 180 180  byte 4 byte 4
+        short 1  point32 60 800  point32 334 200  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a floating palette with close box, resizable, floating; title 'STR#' 2102/3
         short 0x30  ostype '    '  byte 0xC0  byte 0x08  short 2102  short 3
-        short 0
+        short 2
+        object "KCheckBox" {
+            ostype 'Expd'  boolean true  long 32767  short 0
+            short 1  point32 4 8  point32 16 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9376  short 4
+            short 0
+        }
+        object "KGroupView" {
+            ostype 'GRAY'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 280 192  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9376  short 18
+            short 6
+            object "KStaticText" {
+                ostype 'CaNT'  boolean true  long 32767  short 0
+                short 1  point32 20 6  point32 16 48  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 9376  short 1
+                short 0
+            }
+            object "KPopupView" {
+                ostype 'CaNa'  boolean true  long 32767  short 0
+                short 1  point32 16 56  point32 22 130  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 9380  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
+                short 0
+            }
+            object "KStaticText" {
+                ostype '    '  boolean true  long 32767  short 0
+                short 1  point32 46 6  point32 16 48  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  byte 0  short 0  short 9376  short 2
+                short 0
+            }
+            object "KPopupView" {
+                ostype 'Pos '  boolean true  long 32767  short 0
+                short 1  point32 42 56  point32 22 130  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 9376  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
+                short 0
+            }
+            object "KButton" {
+                ostype 'INC '  boolean true  long 32767  short 0
+                short 1  point32 70 56  point32 20 80  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                short 9376  short 3
+                short 0
+            }
+            object "KView" {
+                ostype 'ExpG'  boolean true  long 32767  short 0
+                short 1  point32 96 0  point32 184 192  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 3
+                object "TCameraCoChView" {
+                    ostype 'COCH'  boolean true  long 32767  short 0
+                    short 1  point32 0 4  point32 100 184  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    short 2
+                    object "KPopupView" {
+                        ostype 'MENU'  boolean true  long 32767  short 0
+                        short 1  point32 0 0  point32 22 184  byte 4 byte 4
+                        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                        short -1  short 1  null  null  long 0  ostype '    '
+                        long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                        short 2660  short 0  short 0  byte 0  short 0  byte 0  ostype '    '  short -1  short 0
+                        short 0
+                    }
+                    object "KView" {
+                        ostype 'COVW'  boolean true  long 32767  short 0
+                        short 1  point32 26 0  point32 74 184  byte 4 byte 4
+                        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                        short -1  short 1  null  null  long 0  ostype '    '
+                        short 0
+                    }
+                }
+                object "TNavigationControl" {
+                    ostype 'NAVC'  boolean true  long 32767  short 0
+                    short 1  point32 104 20  point32 48 144  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 10  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    short 9400
+                    short 0
+                }
+                object "TCameraToolView" {
+                    ostype 'catl'  boolean true  long 32767  short 0
+                    short 1  point32 158 4  point32 23 90  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 9376  ostype '    '
+                    short 0
+                }
+            }
+        }
     }
 }
 // The alignment window (commands 4008 and 9432): the expander 'Expd' (checked: one panel per
