@@ -18,6 +18,7 @@
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
 #include "scene_window/PersModule.h"
+#include "scene_window/TExpanderStateBlock.h"
 
 #include <algorithm>
 #include <numeric>
@@ -55,25 +56,8 @@ void SetViewDimmed(KView* parent, OSType id, bool dimmed) {
     if (KView* view = parent->FindSubView(id)) view->SetDimmed(dimmed, true, true);
 }
 
-/// The window's state in a workspace: the expander's state.
-constexpr OSType kAlignmentStateKey = 'AInf', kExpandedKey = 'IsEx';
 /// Gaps, in pixels: below the last shown panel, above Apply and below it.
 constexpr int32_t kPanelMargin = 4, kApplyGap = 8, kBottomMargin = 10;
-
-/// The block 'AInf'.
-class TAlignmentWindowState : public TTokenObject {
-public:
-    explicit TAlignmentWindowState(int32_t expanded) : fExpanded(expanded) {}
-    bool ReadToken(OSType key, TStream& stream) override {
-        if (key != kExpandedKey) return TTokenObject::ReadToken(key, stream);
-        fExpanded = ReadIntToken(stream);
-        return true;
-    }
-    void WriteTokens(TStream& stream) override { WriteIntToken(stream, kExpandedKey, fExpanded); }
-    OSType GetTokenKey() override { return kAlignmentStateKey; }
-
-    int32_t fExpanded;
-};
 
 /// The expander handles its own event, as if clicked.
 void ClickExpander(KView* expander) {
@@ -309,14 +293,14 @@ void AlignmentWindow::SetWindowState(const KWindowAttributes& state) {
 }
 
 void AlignmentWindow::WriteWindowData(TStream& stream) {
-    TAlignmentWindowState state(IsExpanded() ? 1 : 0);
+    TExpanderStateBlock state(IsExpanded());
     state.WriteToStream(stream);
 }
 
 void AlignmentWindow::ReadWindowData(TStream& stream) {
-    TAlignmentWindowState state(IsExpanded() ? 1 : 0);
+    TExpanderStateBlock state(IsExpanded());
     state.ReadKeyAndBlock(stream);
-    if ((state.fExpanded != 0) != IsExpanded()) ClickExpander(FindSubView('Expd'));
+    if (state.IsExpanded() != IsExpanded()) ClickExpander(FindSubView('Expd'));
 }
 
 void AlignmentWindow::SetShown(bool shown, bool redraw) {

@@ -28,6 +28,7 @@
 #include "scene_window/TCameraCoChView.h"
 #include "scene_window/TCameraPlacementCommand.h"
 #include "scene_window/TCameraToolView.h"
+#include "scene_window/TExpanderStateBlock.h"
 
 #include <memory>
 
@@ -45,8 +46,6 @@ constexpr OSType kCameraPopupId = 'CaNa', kCameraTitleId = 'CaNT', kPositionsPop
 /// Items of the dialogs.
 constexpr OSType kOkItem = 'ok  ', kMoveStepId = 'X   ', kAngleStepId = 'phy ', kNameId = 'NAME',
                  kPlacementOnlyId = 'SPAO', kLensOnlyId = 'STAP', kListId = 'LIST';
-/// The workspace block and its key.
-constexpr OSType kStateBlock = 'AInf', kExpandedKey = 'IsEx';
 /// Notices the update skips: one node's change about another node, and 52 and 53.
 constexpr int32_t kNodeNotice = int32_t(0x80000010u);
 /// The module family whose tools the camera tool bar holds.
@@ -117,19 +116,6 @@ bool IsDialogItemOn(const TCameraDialogScope& dialog, OSType id) {
     auto* control = dialog.Find<KPlatformControl>(id);
     return control && control->GetValue() != 0;
 }
-
-/// The workspace block 'AInf': the expanded state under 'IsEx'.
-class TCameraWindowState final : public TTokenObject {
-public:
-    int32_t fExpanded = 0;
-    bool ReadToken(OSType key, TStream& stream) override {
-        if (key != kExpandedKey) return TTokenObject::ReadToken(key, stream);
-        fExpanded = ReadIntToken(stream);
-        return true;
-    }
-    void WriteTokens(TStream& stream) override { WriteIntToken(stream, kExpandedKey, fExpanded); }
-    OSType GetTokenKey() override { return kStateBlock; }
-};
 
 void NotifyCameraWindow(KWindow* window, TScene* sender, int32_t code, intptr_t data) {
     if (auto* camera = dynamic_cast<CameraWindow*>(window)) camera->NotifyChange(sender, code, data);
@@ -472,14 +458,12 @@ void CameraWindow::RunStepsDialog() {
 }
 
 void CameraWindow::WriteWindowData(TStream& stream) {
-    TCameraWindowState state;
-    state.fExpanded = IsExpanded() ? 1 : 0;
-    state.WriteBlock(stream, kStateBlock);
+    TExpanderStateBlock state(IsExpanded());
+    state.WriteBlock(stream, TExpanderStateBlock::kBlockKey);
 }
 
 void CameraWindow::ReadWindowData(TStream& stream) {
-    TCameraWindowState state;
-    state.fExpanded = IsExpanded() ? 1 : 0;
+    TExpanderStateBlock state(IsExpanded());
     state.ReadKeyAndBlock(stream);
-    if ((state.fExpanded != 0) != IsExpanded()) ClickExpander();
+    if (state.IsExpanded() != IsExpanded()) ClickExpander();
 }

@@ -3,6 +3,7 @@
 #include "scene_window/TCameraFrameTracker.h"
 
 #include "controls/AlertWithSkip.h"
+#include "framework/KPlatform.h"
 #include "framework/ModifierKeys.h"
 #include "scene/TCameraNode.h"
 #include "scene/TScene.h"
