@@ -668,6 +668,22 @@ TEST_F(TimeLineDocument, TheControllerFollowsAndSetsTheFrontScenesTimeAndRate) {
     session()->GetTimeSettings()->SetEndTime(1800 * 60);
     EXPECT_TRUE(controller.DoMenuCommand(kToEndCommand));
     EXPECT_EQ(1800 * 60, Scene().GetTime());
+
+    // The controller on the screen.
+    controller.InvalidateAll();
+    winapi::testing::RunUntilIdle();
+    ASSERT_NE(nullptr, controller.GetWindowPeer());
+    auto* native = static_cast<HWND>(controller.GetWindowPeer()->GetNativeWindowData());
+    UpdateWindow(native);
+    RECT rect{};
+    GetWindowRect(native, &rect);
+    std::filesystem::create_directories(TESSERA_ORGANIZER_DUMP_DIR);
+    std::string error;
+    EXPECT_TRUE(winapi::testing::WritePng(
+        std::string(TESSERA_ORGANIZER_DUMP_DIR) + "/time-controller.png",
+        winapi::testing::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)}),
+        &error))
+        << error;
 }
 
 namespace {
