@@ -23,6 +23,7 @@
 #include "modeler_windows/ModelerRegistrations.h"
 #include "modelers/freeform/IconFamilies.h"
 #include "organizer/OrganizerRegistrations.h"
+#include "organizer/timeline/TimeLineRegistrations.h"
 #include "paint/shapes/InitPaint.h"
 #include "paint_view/PaintViewModule.h"
 #include "render_windows/RenderWindowsRegistrations.h"
@@ -38,6 +39,7 @@
 #include "scene_view/ObjectEditViews.h"
 #include "scene_view/TPlanesWindow.h"
 #include "scene_view/ZoomViewClasses.h"
+#include "scene_window/PersModule.h"
 #include "scene_window/SceneWindowRegistrations.h"
 #include "shader_editor/ShaderEditorRegistrations.h"
 #include "shading/ShaderComponents.h"
@@ -153,7 +155,11 @@ constexpr TStartupRegistration kModules[] = {
     {"RegisterModelerModuleBase", [](TComponentRegistry*) { RegisterModelerModuleBase(); }},
     {"RegisterShadingEditor", [](TComponentRegistry*) { RegisterShadingEditor(); }},
     {"RegisterShaderEditor", [](TComponentRegistry*) { (void)RegisterShaderEditor(); }},
-    {"RegisterTimeLineModule", [](TComponentRegistry*) { RegisterTimeLineModule(); }},
+    {"RegisterTimeLineModule",
+     [](TComponentRegistry*) {
+         SetCreationToolsFiller(&FillCreationToolbar); // the 3D window's, for the time line's tool bar
+         RegisterTimeLineModule();
+     }},
     {"RegisterSceneOpHost", [](TComponentRegistry*) { RegisterSceneOpHost(); }},
     {"RegisterModelerOperations", [](TComponentRegistry*) { RegisterModelerOperations(); }},
     {"RegisterSpeedoMeterModule", [](TComponentRegistry*) { (void)RegisterSpeedoMeterModule(); }},

@@ -6,8 +6,13 @@
 #include "app/TSceneDocument.h"
 #include "app/tests/SceneApplicationSupport.h"
 #include "components/ModuleBase.h"
+#include "components/ModuleHost.h"
+#include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
+#include "components/tests/ModuleTestSupport.h"
+#include "controls/Toolbars.h"
+#include "interfaces/TimeLineInterface.h"
 #include "organizer/timeline/TimeLineModule.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
 #include "scene/TimeLineHooks.h"
@@ -15,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace OrganizerRegistrationsTestFile {
 
@@ -59,6 +66,69 @@ TEST_F(OrganizerRegistrations, TheTimeLinesStepInstallsTheTrackersHooksAndTheMen
     EXPECT_EQ(nullptr, GetTimeControllerWindow()) << "it goes before the application terminates";
     RemoveTimeLine();
     EXPECT_EQ(nullptr, GetTimeLineHooks().changeTime);
+}
+
+/// What the creation tools' filler was handed.
+struct TFillCall {
+    TToolbarView* toolbar;
+    int16_t position;
+};
+std::vector<TFillCall> gFillCalls;
+
+void RecordFill(TToolbarView& toolbar, int16_t position) {
+    gFillCalls.push_back({&toolbar, position});
+}
+
+TExternalComponent* MakeTimeLineModule(TComponentInfo*) {
+    return new TimeLineModule;
+}
+
+TEST_F(OrganizerRegistrations, TheTimeLinesToolBarGetsTheCreationToolsBeforeTheHandOnce) {
+    gFillCalls.clear();
+    const TCreationToolsFiller before = SetCreationToolsFiller(&RecordFill);
+    // The 'tlin' module names the standard tool bar as its own.
+    RegisterTimeLineFamily();
+    std::vector<uint8_t> record =
+        component_test::MakeModuleRecord(kTimeLineFamily, kTimeLineModule, '****', 0, 0, 0);
+    record[140] = uint8_t(kStandardToolbar >> 8);
+    record[141] = uint8_t(kStandardToolbar & 0xFF);
+    ASSERT_NE(nullptr,
+              AddModuleFromRecord(record, &MakeTimeLineModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
+    auto toolbar = std::make_unique<TToolbarView>();
+    toolbar->SetReferenceValue(kStandardToolbar);
+    toolbar->DoPostCreate(nullptr);
+    TToolbarView* listed = FindToolbar(kStandardToolbar);
+    ASSERT_NE(nullptr, listed);
+
+    RegisterTimeLineModule();
+    RegisterTimeLineModule(); // installed once
+    ASSERT_EQ(1u, gFillCalls.size());
+    EXPECT_EQ(listed, gFillCalls[0].toolbar);
+    EXPECT_EQ(9402, gFillCalls[0].position);
+    auto* info =
+        dynamic_cast<TModuleInfo*>(GetComponentRegistry()->FindComponent(kTimeLineModule, kTimeLineFamily));
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(kTimeLineMenuBar, info->GetMenuBarId());
+
+    CloseTimeController();
+    RemoveTimeLine();
+    SetCreationToolsFiller(before);
+}
+
+TEST_F(OrganizerRegistrations, ARecordWithoutAToolBarGetsNoCreationTools) {
+    gFillCalls.clear();
+    RegisterTimeLineFamily();
+    std::vector<uint8_t> record =
+        component_test::MakeModuleRecord(kTimeLineFamily, kTimeLineModule, '****', 0, 0, 0);
+    record[140] = record[141] = 0; // no tool bar
+    ASSERT_NE(nullptr,
+              AddModuleFromRecord(record, &MakeTimeLineModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
+    const TCreationToolsFiller before = SetCreationToolsFiller(&RecordFill);
+    RegisterTimeLineModule();
+    EXPECT_TRUE(gFillCalls.empty());
+    CloseTimeController();
+    RemoveTimeLine();
+    SetCreationToolsFiller(before);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "controls/KPopupView.h"
 #include "controls/KScrollBar.h"
 #include "extension_api/tests/ModuleFamilies.h"
+#include "foundation/CoThreads.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/ResourceFileBuilder.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -30,6 +31,7 @@
 #include "organizer/tests/TimeLineTestSupport.h"
 #include "organizer/timeline/TTimeControllerWindow.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
+#include "platform/winapi/Clock.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "rendering/TRenderSession.h"
 #include "scene/TTimeCursorTracker.h"
@@ -666,6 +668,101 @@ TEST_F(TimeLineDocument, TheControllerFollowsAndSetsTheFrontScenesTimeAndRate) {
     session()->GetTimeSettings()->SetEndTime(1800 * 60);
     EXPECT_TRUE(controller.DoMenuCommand(kToEndCommand));
     EXPECT_EQ(1800 * 60, Scene().GetTime());
+
+    // The controller on the screen.
+    controller.InvalidateAll();
+    winapi::testing::RunUntilIdle();
+    ASSERT_NE(nullptr, controller.GetWindowPeer());
+    auto* native = static_cast<HWND>(controller.GetWindowPeer()->GetNativeWindowData());
+    UpdateWindow(native);
+    RECT rect{};
+    GetWindowRect(native, &rect);
+    std::filesystem::create_directories(TESSERA_ORGANIZER_DUMP_DIR);
+    std::string error;
+    EXPECT_TRUE(winapi::testing::WritePng(
+        std::string(TESSERA_ORGANIZER_DUMP_DIR) + "/time-controller.png",
+        winapi::testing::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)}),
+        &error))
+        << error;
+}
+
+namespace {
+
+/// Cooperative threads on a clock that stands still unless moved: playback, a process of its
+/// own, shows one frame each time the program thread yields.
+class CooperativeThreads {
+public:
+    CooperativeThreads() {
+        winapi::UseVirtualClock(uint64_t{1} << 24);
+        InitCoThreads();
+    }
+    ~CooperativeThreads() {
+        DisposeCoThreads();
+        winapi::UseSystemClock();
+    }
+    CooperativeThreads(const CooperativeThreads&) = delete;
+    CooperativeThreads& operator=(const CooperativeThreads&) = delete;
+    /// The program thread yields until `done` holds (a bounded number of turns).
+    template <class Test>
+    static void YieldUntil(Test done) {
+        for (int i = 0; i < 10000 && !done(); ++i) CoYield(0);
+    }
+};
+
+/// While it lives, passes the scene's messages on and moves the clock on at every time change,
+/// so that the playback process gives up its turn after each frame.
+class TClockPerFrame final : public KChangeBroadcastTarget {
+public:
+    TClockPerFrame() : fNext(SetChangeBroadcastTarget(this)) {}
+    ~TClockPerFrame() { SetChangeBroadcastTarget(fNext); }
+    TClockPerFrame(const TClockPerFrame&) = delete;
+    TClockPerFrame& operator=(const TClockPerFrame&) = delete;
+    void Broadcast(TScene* scene, uint32_t message, void* data, WindowRefresh refresh) override {
+        if (message == uint32_t(kTimeChangedNotice)) winapi::AdvanceClock(160);
+        if (fNext) fNext->Broadcast(scene, message, data, refresh);
+    }
+    void RefreshSelectionWindows(WindowRefresh refresh) override {
+        if (fNext) fNext->RefreshSelectionWindows(refresh);
+    }
+
+private:
+    KChangeBroadcastTarget* fNext;
+};
+
+} // namespace
+
+TEST_F(TimeLineDocument, TheControllersPlayToolPlaysTheFrontDocumentWhileTheRulerHidesItsPointer) {
+    ASSERT_NE(nullptr, line);
+    CooperativeThreads threads;
+    TClockPerFrame clock;
+    TTimeControllerWindow& controller = OpenTimeControllerWindow();
+    window->Select();
+    winapi::testing::RunUntilIdle();
+    ASSERT_EQ(document, GetFrontSceneDocument());
+    auto* ruler = dynamic_cast<TTimeRulerView*>(line->GetRuler());
+    ASSERT_NE(nullptr, ruler);
+    ruler->SetFrame({0, 0, 40, ruler->GetSize().h}, false, false);
+    session()->GetTimeSettings()->SetEndTime(1800);
+    Scene().SetTime(900); // 50 pixels
+    const auto pointerAt = [&](int32_t h) {
+        KOffscreen offscreen(Rect16{0, 0, 40, 200});
+        ruler->DrawRuler(*offscreen.GetPort(), {0, 0, 40, 200});
+        return IsRed(*offscreen.GetPort(), h, 2);
+    };
+    ASSERT_TRUE(pointerAt(50));
+
+    EXPECT_TRUE(controller.DoMenuCommand(kPlayForwardCommand));
+    ASSERT_TRUE(session()->IsPlaying()) << "5342 reached the scene document";
+    CooperativeThreads::YieldUntil([&] { return Scene().GetTime() > 900; });
+    EXPECT_TRUE(session()->IsPlaying());
+    const int32_t playing = Scene().GetTime() / 18;
+    EXPECT_FALSE(pointerAt(playing)) << "no pointer while the scene plays";
+    EXPECT_FALSE(pointerAt(50));
+
+    CooperativeThreads::YieldUntil([&] { return !session()->IsPlaying(); });
+    ASSERT_FALSE(session()->IsPlaying());
+    EXPECT_EQ(1800, Scene().GetTime()) << "played to the end of the range";
+    EXPECT_TRUE(pointerAt(100));
 }
 
 TEST_F(TimeLineDocument, WithNoDocumentTheControllerChangesNothingAndOnceGoneTheCommandsDoNothing) {

@@ -5,6 +5,7 @@
 #include "app/TSceneDocument.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
+#include "controls/Toolbars.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "framework/KView.h"
@@ -15,11 +16,14 @@
 #include "scene/TScene.h"
 #include "scene/TimeLineHooks.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int16_t kModelFamilyNames = 9340; // item 1: the time line's family
 
 bool gInstalled = false;
+TCreationToolsFiller gCreationToolsFiller = nullptr;
 
 TimeLineModule* TimeLineOf(ModuleBase* module) {
     return AsTimeLineModule(module);
@@ -94,14 +98,23 @@ void RegisterTimeLineFamilyComponent() {
     registry->RegisterFamily(name.GetText(), kTimeLineModule, nullptr, &NewTimeLineModule, 'void', nullptr);
 }
 
+TCreationToolsFiller SetCreationToolsFiller(TCreationToolsFiller filler) {
+    return std::exchange(gCreationToolsFiller, filler);
+}
+
 void InstallTimeLine() {
-    if (TComponentRegistry* registry = GetComponentRegistry())
-        if (auto* info =
-                dynamic_cast<TModuleInfo*>(registry->FindComponent(kTimeLineModule, kTimeLineFamily)))
-            info->SetMenuBarId(kTimeLineMenuBar);
+    TComponentRegistry* registry = GetComponentRegistry();
+    auto* info = registry
+                     ? dynamic_cast<TModuleInfo*>(registry->FindComponent(kTimeLineModule, kTimeLineFamily))
+                     : nullptr;
+    if (info) info->SetMenuBarId(kTimeLineMenuBar);
     if (gInstalled) return;
     InstallTimeLineHooks();
     OpenTimeControllerWindow();
+    // A record without a tool bar names none (0).
+    const int16_t toolbarId = info ? info->GetToolbarId() : int16_t(0);
+    if (TToolbarView* toolbar = toolbarId != 0 && gCreationToolsFiller ? FindToolbar(toolbarId) : nullptr)
+        gCreationToolsFiller(*toolbar, kTimeLineCreationToolsBefore);
 }
 
 void InstallTimeLineHooks() {

@@ -5,15 +5,27 @@
 
 #include <cstdint>
 
+class TToolbarView;
+
 /// The 'tlin' component's menu bar.
 constexpr int16_t kTimeLineMenuBar = 9300;
 
 /// Family 'tlin' named by 'STR#' 9340 item 1, the factory making `TimeLineModule`, default
 /// component 'void'.
 void RegisterTimeLineFamilyComponent();
+/// The tool before which the creation tools go in the time line's tool bar.
+constexpr int16_t kTimeLineCreationToolsBefore = 9402;
+
+/// Fills `toolbar` with the object creation tools at `position` (the 3D window's
+/// `FillCreationToolbar`, a library above this one; the program installs it at start-up).
+using TCreationToolsFiller = void (*)(TToolbarView& toolbar, int16_t position);
+/// Installs `filler` (null removes it); answers the one before.
+TCreationToolsFiller SetCreationToolsFiller(TCreationToolsFiller filler);
+
 /// The 'tlin' component (when the registry holds it) gets menu bar 9300; the time trackers'
-/// hooks (scene/TimeLineHooks.h) are installed and the floating time controller of template
-/// 12006 opens, both once.
+/// hooks (scene/TimeLineHooks.h) are installed, the floating time controller of template 12006
+/// opens and the component's tool bar, when it exists, gets the creation tools before tool
+/// 9402 through the installed filler, all once.
 void InstallTimeLine();
 /// The time trackers' hooks alone, installed once (`InstallTimeLine`'s step).
 void InstallTimeLineHooks();

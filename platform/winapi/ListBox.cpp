@@ -673,8 +673,10 @@ void SelectOnly(ListBox& l, int index) {
 
 HWND CreateDroppedList(HWND combo, DWORD listStyle) {
     RegisterListClasses();
+    // Owned by no window: an owner would destroy it while the combo box, moved elsewhere, lives
+    // on with a dead handle. The combo box destroys it with itself.
     HWND list = CreateWindowEx(WS_EX_TOPMOST, kDroppedListClass, "", WS_POPUP | WS_BORDER | listStyle, 0, 0,
-                               10, 10, combo, nullptr, nullptr, nullptr);
+                               10, 10, nullptr, nullptr, nullptr, nullptr);
     if (ListBox* l = ListOf(list)) {
         l->dropped = true;
         l->owner = GetParent(combo);

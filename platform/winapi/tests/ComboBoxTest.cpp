@@ -94,6 +94,23 @@ TEST_F(ComboBoxTest, OwnerDrawnVariableComboMeasuresFieldAndEveryItem) {
     EXPECT_EQ(0, GetWindowLongPtr(combo, GWL_STYLE) & WS_VSCROLL);
 }
 
+// A control parked in another window while its first window goes (as the program does when it
+// hides a floating window) keeps its list and items.
+TEST_F(ComboBoxTest, TheListLivesAsLongAsTheComboBoxWhicheverWindowItMovesTo) {
+    HWND combo = Popup12(20);
+    HWND parking = Popup(400, 0, 100, 100);
+    SetParent(combo, parking);
+    DestroyWindow(fParent);
+    fParent = nullptr;
+    ASSERT_TRUE(IsWindow(combo));
+    EXPECT_EQ(12, SendMessage(combo, CB_GETCOUNT, 0, 0)) << "the items are the list's";
+    char text[16] = {};
+    SendMessage(combo, CB_GETLBTEXT, 4, reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ("five", text);
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+}
+
 TEST_F(ComboBoxTest, GivenHeightIsTheDroppedHeightWhileTheWindowIsTheField) {
     HWND combo = Popup12(20, 200);
     RECT field = WindowBox(combo);
