@@ -83,6 +83,13 @@ void TellDrawersOfTree(KView& view) {
     for (int32_t i = 1; i <= view.CountSubViews(); ++i) TellDrawersOfTree(*view.GetSubView(i));
 }
 
+// Clears the cached background drawer of the view and every view below it: all of them when
+// `drawer` is null, else those that cached that drawer.
+void ForgetBackgroundDrawers(KView& view, const KDrawer* drawer) {
+    if (!drawer || view.GetCachedBackgroundDrawer() == drawer) view.ClearBackgroundDrawer();
+    for (int32_t i = 1; i <= view.CountSubViews(); ++i) ForgetBackgroundDrawers(*view.GetSubView(i), drawer);
+}
+
 // 1 gives the I-beam (3), 4 the wait cursor (2), anything else the arrow (-1).
 int16_t CursorFromStreamCode(int16_t code) {
     if (code == 1) return 3;
@@ -350,7 +357,9 @@ void KView::SetSuperView(KView* superview) {
     KView* old = fSuperView;
     // Both windows' caches: the old one must not keep a view it no longer holds.
     InvalidateFocus();
-    if (old) fBackgroundDrawer = nullptr;
+    // What the subtree cached above it belongs to the old superviews and may die with them;
+    // with no old superview every cached drawer is the subtree's own and stays the nearest.
+    if (old) ForgetBackgroundDrawers(*this, nullptr);
     fSuperView = superview;
     InvalidateFocus();
     if (superview) {
@@ -897,13 +906,6 @@ namespace {
 
 bool IsHiliteState(uint8_t state) {
     return state == kHiliteNone || state == kHiliteInactive || state == kHiliteActive;
-}
-
-// Clears the cached background drawer of the view and every view below it: all of them when
-// `drawer` is null, else those that cached that drawer.
-void ForgetBackgroundDrawers(KView& view, const KDrawer* drawer) {
-    if (!drawer || view.GetCachedBackgroundDrawer() == drawer) view.ClearBackgroundDrawer();
-    for (int32_t i = 1; i <= view.CountSubViews(); ++i) ForgetBackgroundDrawers(*view.GetSubView(i), drawer);
 }
 
 } // namespace

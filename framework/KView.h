@@ -431,8 +431,8 @@ public:
     /// with the standard erase drawer (the UI face colour), which a window without a background
     /// of its own stands on.
     void EraseBackground(KPort& port, const Rect16& rect);
-    /// The nearest drawer with id 'eras', on this view or up the superviews; cached on first use.
-    /// Null when none.
+    /// The nearest drawer with id 'eras', on this view or up the superviews; cached on first use,
+    /// forgotten when a background drawer or a superview above changes. Null when none.
     KDrawer* FindBackgroundDrawer();
     /// The colour of the nearest background drawer; (-1, -1, -1) when there is none.
     void GetBackgroundColor(RGBColor16& color);

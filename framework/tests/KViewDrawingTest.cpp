@@ -357,6 +357,39 @@ TEST_F(KViewDrawingTest, TheNearestBackgroundErasesAndForgetsARemovedOne) {
     EXPECT_EQ(kWhiteRGB, color);
 }
 
+TEST_F(KViewDrawingTest, AMovedSubtreeForgetsTheBackgroundOfTheWindowItLeft) {
+    // The panel outlives the window it leaves; what its field cached there dies with that window.
+    struct Case {
+        const char* what;
+        bool toWindow;
+        std::vector<std::string> erased;
+    };
+    const Case cases[] = {
+        {"to another window", true, {"FillRectRGB 1 2 3 4 65535 65535 65535"}},
+        {"to no window", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<KWindow> old(NewShownWindow(300, 300));
+        old->AddDrawer(new KMenuColorDrawer, 10, false);
+        KView* panel = NewView(old.get(), {10, 10, 200, 200});
+        KView* field = NewView(panel, {10, 10, 50, 50});
+        ASSERT_NE(nullptr, field->FindBackgroundDrawer()); // cached from the old window
+
+        if (c.toWindow) {
+            fWindow->AddDrawer(new KWhiteDrawer, 10, false);
+            fWindow->AddSubView(panel);
+        } else {
+            old->RemoveSubView(panel);
+        }
+        old.reset();
+        Port().ClearDrawing();
+        field->EraseRect(Port(), {1, 2, 3, 4});
+        EXPECT_EQ(c.erased, Port().Drawing());
+        if (!c.toWindow) delete panel;
+    }
+}
+
 TEST_F(KViewDrawingTest, EraseBackgroundTakesTheFaceColourWhereNoBackgroundDrawerIs) {
     TSavedUIDefaults saved;
     GetUIDefaults().faceColor = {0x1111, 0x2222, 0x3333};
