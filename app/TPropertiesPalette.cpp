@@ -4,6 +4,7 @@
 #include "app/PropertyCommands.h"
 #include "app/TDocumentManager.h"
 #include "app/TPropPalPage.h"
+#include "app/TSceneApplication.h"
 #include "app/TSelectionPropertiesCommand.h"
 #include "components/ModuleBase.h"
 #include "components/ModuleHost.h"
@@ -193,6 +194,10 @@ TPropertiesPalette::~TPropertiesPalette() {
         SetModuleHostHooks(hooks);
     }
     if (TDocumentManager* manager = GetDocumentManager()) manager->ForgetFloatingWindow(this);
+}
+
+OSType TPropertiesPalette::GetWindowID() {
+    return kPropertiesPaletteKind;
 }
 
 void TPropertiesPalette::DoPostCreate(KContentHandler* document) {

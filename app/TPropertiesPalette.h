@@ -113,6 +113,8 @@ public:
     KEventHandler* GetNextHandler() override;
     /// Shown (and not loading): reloads.
     void SetShown(bool shown, bool redraw) override;
+    /// Its kind 'PPWi', under which workspaces keep it and the application opens it again.
+    OSType GetWindowID() override;
 
     Case GetCase() const;
     TSceneNode* GetShownNode() const { return fShownNode; }

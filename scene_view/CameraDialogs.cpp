@@ -10,7 +10,7 @@
 #include "extension_views/TComponentChooserView.h"
 #include "foundation/Failure.h"
 #include "framework/KDialogBehavior.h"
-#include "framework/KViewServer.h"
+#include "framework/KModalDialog.h"
 #include "framework/KWindow.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TCameraNode.h"
@@ -24,33 +24,6 @@ namespace {
 constexpr OSType kCameraComponentFamily = 'came';
 /// The template's last 'Posi' items, which the dialogs do not offer.
 constexpr int32_t kRemovedPositionItems = 3;
-
-/// A dialog made from its view tree and closed when the scope ends, unless it went already (a
-/// failed modal run closes it).
-class TCameraDialog {
-public:
-    explicit TCameraDialog(int16_t id) : fWindow(FailIfNull(GetViewServer().MakeWindow(id, nullptr))) {
-        fLeft = fWindow;
-        fWindow->AddWeakReference(&fLeft);
-    }
-    ~TCameraDialog() { Close(); }
-    TCameraDialog(const TCameraDialog&) = delete;
-    TCameraDialog& operator=(const TCameraDialog&) = delete;
-
-    KWindow& Window() { return *fWindow; }
-    void Close() {
-        if (!fLeft) return;
-        fWindow->RemoveWeakReference(&fLeft);
-        fLeft = nullptr;
-        const bool freed = fWindow->IsFreedOnClose();
-        fWindow->Close();
-        if (!freed) delete fWindow;
-    }
-
-private:
-    KWindow* fWindow;
-    KView* fLeft = nullptr; ///< cleared when the window goes
-};
 
 /// Closes `dialog` (a window not freed on close is deleted).
 void CloseDialog(KWindow& dialog) {
@@ -140,16 +113,16 @@ bool RunCameraDialog(ModuleBase* module, TCameraNode& camera, KWindow& dialog, T
 }
 
 bool NewCameraDialog(ModuleBase* module, TCameraNode& camera, TSceneNode* reference, bool& newWindow) {
-    TCameraDialog dialog(kNewCameraDialogView);
-    if (!RunCameraDialog(module, camera, dialog.Window(), reference, PlaceCamera::Yes)) return false;
-    newWindow = FindRequiredSubView<KCheckBox>(dialog.Window(), kNewWindowCheckBoxId)->IsChecked();
+    KModalDialog dialog(kNewCameraDialogView);
+    if (!RunCameraDialog(module, camera, dialog.GetWindow(), reference, PlaceCamera::Yes)) return false;
+    newWindow = FindRequiredSubView<KCheckBox>(dialog.GetWindow(), kNewWindowCheckBoxId)->IsChecked();
     return true;
 }
 
 bool ChooseCameraDialog(ModuleBase* module, TCameraNode& camera, TSceneNode* reference,
                         TSceneNode*& existing) {
-    TCameraDialog dialog(kChooseCameraDialogView);
-    KWindow& window = dialog.Window();
+    KModalDialog dialog(kChooseCameraDialogView);
+    KWindow& window = dialog.GetWindow();
     auto* cameras = FindRequiredSubView<KPopupView>(window, kSceneCamerasPopupId);
     auto* choice = FindRequiredSubView<KGroupView>(window, kCameraChoiceClusterId);
 

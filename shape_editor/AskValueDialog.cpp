@@ -3,10 +3,10 @@
 
 #include "controls/KEditText.h"
 #include "framework/KDialogBehavior.h"
-#include "shape_editor/TModalDialog.h"
+#include "framework/KModalDialog.h"
 
 bool AskValueDialog(int16_t& value) {
-    TModalDialog dialog(kAskValueDialogId);
+    KModalDialog dialog(kAskValueDialogId);
     auto* field = dialog.Find<KEditNumber>(kAskValueFieldId);
     if (field) field->SetNumber(value, false);
     const bool confirmed = dialog.Pose() == kOKItem;

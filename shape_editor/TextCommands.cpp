@@ -10,8 +10,8 @@
 #include "framework/Alerts.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KMenu.h"
+#include "framework/KModalDialog.h"
 #include "framework/KWindow.h"
-#include "shape_editor/TModalDialog.h"
 #include "shape_editor/TTextDialogViews.h"
 #include "shapes2d/TTextShape.h"
 #include "shapes2d/TTextStyle.h"
@@ -133,7 +133,7 @@ bool ApplyTextCommand(int32_t command, TDrawParagraph& paragraph, TTextStyle& st
 
 bool AskNumberDialog(int16_t viewId, int16_t promptItem, int16_t unitItem, float& value, float minimum,
                      float maximum) {
-    TModalDialog dialog(viewId);
+    KModalDialog dialog(viewId);
     auto* field = dialog.Find<TFixedNumberText>(kValueFieldId);
     if (field) {
         constexpr float kFixedOne = 65536;
@@ -154,7 +154,7 @@ bool AskNumberDialog(int16_t viewId, int16_t promptItem, int16_t unitItem, float
 }
 
 bool ChooseFontDialog(TString& name, const TTextStyle& current) {
-    TModalDialog dialog(kFontChooserId);
+    KModalDialog dialog(kFontChooserId);
     auto* list = FailIfNull(dialog.Find<TFontListView>(kFontListId));
     TFontList& fonts = GetFontList();
     list->AppendListRows(int16_t(std::min<int32_t>(fonts.GetCount(), INT16_MAX)));
@@ -174,7 +174,7 @@ bool RunTextDialog(const TTextShape* text, TTextShape*& newShape, const TTextSty
     if (text && CountRuns(*text) > 1 && AlertByIDNoParams(kSeveralRunsAlert) == kSeveralRunsCancel)
         return false;
     // 2. The dialog, closed on every way out.
-    TModalDialog dialog(kTextDialogId);
+    KModalDialog dialog(kTextDialogId);
     auto* popup = FailIfNull(dialog.Find<KPopupView>(kFontPopupId));
     FillFontPopup(*popup);
     auto* main = FailIfNull(dialog.Find<TTextDlogSuperView>(kTextMainViewId));

@@ -19,6 +19,8 @@
 #include "components/tests/TestPlugInObject.h"
 #include "controls/KButton.h"
 #include "controls/KDragTracker.h"
+#include "controls/KWindowState.h"
+#include "controls/KWorkspace.h"
 #include "controls/StandardControls.h"
 #include "foundation/AppContext.h"
 #include "foundation/ResourceFile.h"
@@ -833,6 +835,30 @@ TEST_F(SceneApplicationWindows, SavedWindowsReopenByTheirKind) {
     EXPECT_EQ(saved.left, frame.left);
     EXPECT_EQ(saved.bottom - saved.top, frame.bottom - frame.top);
     EXPECT_EQ(saved.right - saved.left, frame.right - frame.left);
+}
+
+TEST_F(SceneApplicationWindows, APaletteKeptInAWorkspaceOpensAgainAfterARestart) {
+    KWindow* palette = fManager->MakeFloatingWindow(kPropertiesPaletteCommand);
+    ASSERT_NE(nullptr, palette);
+    palette->Open();
+    palette->SetLocation({64, 900}, false); // its size is its own: it is not resizable
+    const Rect32 frame = palette->GetFrame();
+    KWorkspace workspace(GetWorkspaceManager());
+    workspace.Capture(kPaletteWindows);
+    int32_t kept = 0;
+    for (int32_t i = 1; i <= workspace.CountWindowStates(); ++i)
+        if (workspace.GetWindowState(i)->GetWindowID() == kPropertiesPaletteKind) ++kept;
+    EXPECT_EQ(1, kept) << "kept under its kind";
+
+    delete palette; // the program quits; after a restart there is no palette
+    ASSERT_EQ(nullptr, fManager->GetPropertiesPalette());
+    workspace.Apply(kPaletteWindows, nullptr);
+    KWindow* reopened = fManager->GetPropertiesPalette();
+    ASSERT_NE(nullptr, reopened) << "opened again from the workspace";
+    EXPECT_TRUE(reopened->IsVisible());
+    const Rect32 placed = reopened->GetFrame();
+    EXPECT_EQ(frame.top, placed.top);
+    EXPECT_EQ(frame.left, placed.left);
 }
 
 TEST_F(SceneApplicationWindows, ModulesHearTheWindowMenuPositionOnlyAfterItWasInvalid) {
