@@ -12,9 +12,9 @@
 #include "foundation/TString.h"
 #include "framework/Alerts.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KModalDialog.h"
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
-#include "organizer/TDialogScope.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/hierarchy/HierNodeData.h"
 #include "organizer/hierarchy/HierPrefs.h"
@@ -85,9 +85,9 @@ bool ReplaceSelectedMaster(HierModule& module) {
 // Make unique -------------------------------------------------------------------------------------------
 
 bool AskMakeUnique(bool& keepMaster) {
-    TDialogScope dialog(kMakeUniqueDialog);
+    KModalDialog dialog(kMakeUniqueDialog);
     if (dialog.Pose() != kOKItem) return false;
-    if (auto* box = dynamic_cast<KCheckBox*>(dialog.Window().FindSubView(kMakeUniqueBox)))
+    if (auto* box = dynamic_cast<KCheckBox*>(dialog.GetWindow().FindSubView(kMakeUniqueBox)))
         keepMaster = !box->IsChecked();
     return true;
 }
@@ -124,8 +124,8 @@ void PrepareNodeForOpening(HierModule&, TSceneNode* node, bool keepMaster) {
 bool RenameNodeDialog(HierModule& module, TSceneNode* node) {
     if (!node) return false;
     auto* object = dynamic_cast<TObjectNode*>(node);
-    TDialogScope dialog(object ? kRenameNodeDialog2 : kRenameNodeDialog);
-    KWindow& window = dialog.Window();
+    KModalDialog dialog(object ? kRenameNodeDialog2 : kRenameNodeDialog);
+    KWindow& window = dialog.GetWindow();
     auto* field = dynamic_cast<KEditText*>(window.FindSubView(kNameField));
     TString255 current;
     node->GetName(current);
@@ -152,8 +152,8 @@ bool RenameNodeDialog(HierModule& module, TSceneNode* node) {
 
 bool RenameMasterDialog(TMaster* master, KView* masterView) {
     if (!master) return false;
-    TDialogScope dialog(kRenameMasterDialog);
-    auto* field = dynamic_cast<KEditText*>(dialog.Window().FindSubView(kNameField));
+    KModalDialog dialog(kRenameMasterDialog);
+    auto* field = dynamic_cast<KEditText*>(dialog.GetWindow().FindSubView(kNameField));
     TString255 old;
     master->GetName(old);
     if (field) field->SetText(old, false);

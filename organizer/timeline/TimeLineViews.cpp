@@ -18,6 +18,7 @@
 #include "framework/KApplication.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KDocument.h"
+#include "framework/KModalDialog.h"
 #include "framework/KOffscreen.h"
 #include "framework/KPlatform.h"
 #include "framework/KPolygon.h"
@@ -28,7 +29,6 @@
 #include "framework/ModifierKeys.h"
 #include "image_module/TFrameRatePopup.h"
 #include "interfaces/TimeLineInterface.h"
-#include "organizer/TDialogScope.h"
 #include "organizer/timeline/TimeLineBakeKeys.h"
 #include "organizer/timeline/TimeLineCallbacks.h"
 #include "organizer/timeline/TimeLineModule.h"
@@ -647,10 +647,10 @@ bool DivisionsDialog(TimeLineModule& module) {
     if (!component || !scene || !session) return false;
     const std::vector<TimeDivision> offered = DivisionsForRate(GetTimeDivisions(), session->GetFrameRate());
 
-    TDialogScope dialog(kDivisionsDialog);
-    auto* divisions = dynamic_cast<KPopupView*>(dialog.Window().FindSubView(kDivisionsPopupId));
-    auto* rates = dynamic_cast<TFrameRatePopup*>(dialog.Window().FindSubView(kRatePopupId));
-    auto* snap = dynamic_cast<KCheckBox*>(dialog.Window().FindSubView(kSnapBoxId));
+    KModalDialog dialog(kDivisionsDialog);
+    auto* divisions = dynamic_cast<KPopupView*>(dialog.GetWindow().FindSubView(kDivisionsPopupId));
+    auto* rates = dynamic_cast<TFrameRatePopup*>(dialog.GetWindow().FindSubView(kRatePopupId));
+    auto* snap = dynamic_cast<KCheckBox*>(dialog.GetWindow().FindSubView(kSnapBoxId));
     if (!divisions || !rates || !snap) Failure(-5, 0);
 
     divisions->RemoveAllItems(false);
@@ -665,7 +665,7 @@ bool DivisionsDialog(TimeLineModule& module) {
     rates->SelectValue(session->GetFrameRate(), false);
     snap->SetChecked(component->GetSnap() != 0, false);
 
-    if (dialog.Window().PoseModally() != kOKItem) return false;
+    if (dialog.GetWindow().PoseModally() != kOKItem) return false;
     bool changed = false;
     const int32_t item = divisions->GetCurrentItem();
     if (item >= 1 && item <= int32_t(offered.size()) && offered[size_t(item - 1)].ticks != interval) {
