@@ -150,7 +150,8 @@ public:
     /// Without `resetHistory` the history keeps its length only when the root stays.
     void SetEditedShader(TShaderNode* shader, bool resetHistory);
 
-    /// Lays `view` (null: the tree editor) out again with the relayout flag set.
+    /// Lays `view` (null: the tree editor) out again with the relayout flag set; then the editor
+    /// window's minimum size follows the view's size limits and "VAR " (failure -5 without it).
     void RelayoutEditor(KView* view);
     bool IsRelayingOut() const { return fRelayout; }
     /// Offers `view` (null: none) as the selected node view: taken with `force`, or while

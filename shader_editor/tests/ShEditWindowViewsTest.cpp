@@ -174,11 +174,10 @@ TEST_F(ApplyTest, EnterFlashesTheButtonAndAppliesPlain) {
 
 TEST_F(ApplyTest, APauseSuspendsThePreviewThreadAndShowsItsMessageUntilTheLastEnd) {
     ASSERT_NE(nullptr, fWindow);
-    auto* preview = new KView;
-    preview->InitView(nullptr, fWindow, {10, 10}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
-    preview->SetId(kPreviewViewId);
-    auto* adorner = new BGAdorner;
-    preview->AddDrawer(adorner, 64, false);
+    KView* preview = fWindow->FindSubView(kPreviewViewId);
+    ASSERT_NE(nullptr, preview) << "the window's resource holds the main preview";
+    auto* adorner = dynamic_cast<BGAdorner*>(preview->FindDrawer(kBGAdornerId));
+    ASSERT_NE(nullptr, adorner) << "and its background adorner";
 
     ShaderEditorPrefs prefs;
     const struct {
@@ -286,9 +285,8 @@ TEST_F(ApplyTest, TheEditorOpensOnACloneOfTheDefaultPaintShader) {
 
 TEST_F(ApplyTest, TheDestinationTextNamesTheActivePaintModule) {
     ASSERT_NE(nullptr, fWindow);
-    auto* text = new KStaticText;
-    text->InitView(fWindow, {0, 0}, {20, 200}, kSizeKeepCurrent, kSizeKeepCurrent);
-    text->SetId(kDestinationViewId);
+    auto* text = dynamic_cast<KStaticText*>(fWindow->FindSubView(kDestinationViewId));
+    ASSERT_NE(nullptr, text) << "the window's resource holds the destination text";
     TString255 shown;
     fEditor->SetDestination(&fPaint);
     text->GetText(shown);
