@@ -183,9 +183,6 @@ void TShEditWindow::TakeSizeLimits(const ShaderViewSizeLimits& limits) {
     Rect16 placement;
     GetPlacement(placement);
     SetPlacement(Point16{fMinimumWidth, fMinimumHeight}, Point16{placement.right, placement.bottom});
-    if (size.v < fMinimumHeight || size.h < fMinimumWidth)
-        ResizeTo(Point16{std::max<int16_t>(int16_t(size.h), fMinimumWidth),
-                         std::max<int16_t>(int16_t(size.v), fMinimumHeight)});
 }
 
 void TShEditWindow::ShowNodeInPreview(TShaderNode* node, bool force) {

@@ -77,7 +77,7 @@ public:
     /// Forgets `node` when it is shown (its tree goes).
     void ForgetNode(TShaderNode* node);
     /// The minimum size becomes `limits`' minimum plus what the window holds around "VAR "
-    /// (failure -5 without "VAR "); the window grows to it when smaller.
+    /// (failure -5 without "VAR "); the maximum stays.
     void TakeSizeLimits(const ShaderViewSizeLimits& limits);
     /// The minimum size {width, height} taken last; 0 x 0 before any.
     Point16 GetMinimumSize() const { return {fMinimumWidth, fMinimumHeight}; }

@@ -347,6 +347,46 @@ TEST_F(ShaderEditorInTheProgram, TheTreeEditorIsTheRootsPanelAndStaysWhileTheEdi
     DisposePaint();
 }
 
+// The minimum size is the tree editor's minimum plus what the window holds around "VAR "; a
+// window without "VAR " cannot take limits.
+TEST_F(ShaderEditorInTheProgram, TheMinimumSizeFollowsTheTreeEditorsLimits) {
+    InitPaint();
+    auto* editor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
+    ASSERT_NE(nullptr, editor);
+    TShEditWindow* window = editor->GetEditWindow();
+    ASSERT_NE(nullptr, window);
+    auto* tree = dynamic_cast<TShaderView*>(window->FindSubView(kEditViewId));
+    ASSERT_NE(nullptr, tree);
+    KView* holder = window->FindSubView('VAR ');
+    ASSERT_NE(nullptr, holder);
+    editor->RelayoutEditor(nullptr);
+    ShaderViewSizeLimits limits;
+    tree->GetSizeLimits(limits);
+    ASSERT_GT(limits.minimumHeight, 0);
+    const Point32 size = window->GetSize(), panel = holder->GetSize();
+    Rect16 placement;
+    window->GetPlacement(placement);
+    EXPECT_EQ(limits.minimumHeight + size.v - panel.v, placement.top);
+    EXPECT_EQ(limits.minimumWidth + size.h - panel.h, placement.left);
+    EXPECT_EQ(placement.top, window->GetMinimumSize().v);
+    DisposePaint();
+
+    TShEditWindow bare;
+    ShaderEditorModule other;
+    other.SetWindow(&bare);
+    other.InstallViews(nullptr);
+    auto* view = new TShaderView;
+    view->InitView(nullptr, &bare, {0, 0}, {50, 50}, kSizeKeepCurrent, kSizeKeepCurrent);
+    view->SetId(kEditViewId);
+    try {
+        other.RelayoutEditor(nullptr);
+        ADD_FAILURE() << "no failure without \"VAR \"";
+    } catch (const TFailure& failure) {
+        EXPECT_EQ(-5, failure.Number());
+    }
+    other.SetWindow(nullptr);
+}
+
 // On the screen: the window opened on a red shader shows it in the main preview, drawn by the
 // preview's background thread through the paint previews' renderer (flat).
 TEST_F(ShaderEditorInTheProgram, TheOpenedWindowDrawsTheShaderInItsMainPreview) {
