@@ -124,6 +124,9 @@ void ShaderEditorModule::SetupMenus() {
     ::EnableCommand(kGoIntoCommand, socket && fMode != kChannelOverviewMode && !socket->IsShowingFullView() &&
                                         socket->GetNode());
     ::EnableCommand(kClearNodeCommand, true);
+    // The apply button's menu, held open over the window.
+    ::EnableCommand(kApplyCommand, true);
+    ::EnableCommand(kApplyMergedCommand, true);
     // The selected socket's node, else the node the window shows.
     TShaderNode* reference = socket ? socket->GetNode() : fCurrent;
     const OSType shown = reference ? reference->GetKind() : 0;

@@ -105,6 +105,7 @@ public:
     void AttachObject(TSceneNode* object) override;
     /// Takes the window and titles it with the editor's name ('STR#' 9750 item 1).
     void InstallViews(KView* clientView) override;
+    /// The editor's commands, the component menu and the two commands of the apply button's menu.
     void SetupMenus() override;
     bool DoKeyEvent(KEvent* event) override;
     bool DoCommand(int32_t command) override;

@@ -158,6 +158,51 @@ TEST_F(ApplyTest, AShortPressAppliesInThePreferredModeWithoutAMenu) {
     fEditor->UseEditorPrefs(nullptr);
 }
 
+namespace {
+
+/// Clicks the last item of the first popup menu the menu loop shows.
+bool gMenuClicked = false;
+LRESULT ClickLastMenuItem(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == MSGF_MENU && !gMenuClicked)
+        if (HWND popup = FindWindow("#32768", nullptr)) {
+            gMenuClicked = true;
+            RECT r{};
+            GetWindowRect(popup, &r);
+            winapi::testing::Click((r.left + r.right) / 2, r.bottom - 6);
+        }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(ApplyTest, AHeldPressShowsTheMenuWhoseSecondItemAppliesMerged) {
+    ASSERT_NE(nullptr, fButton);
+    winapi::testing::VirtualClockScope clock(1000);
+    fPaint.primary = true;
+    Application().SetTarget(fWindow); // the editor's window is the target: its menus are enabled
+    TApplyButtonTracker tracker(fButton, {5, 5}, kApplyPlain);
+    Point32 anchor{5, 5}, previous{5, 5}, current{5, 5};
+    tracker.TrackMouse(kTrackBegin, anchor, previous, current, false);
+    winapi::AdvanceClock(39 * 16);
+    tracker.TrackMouse(kTrackContinue, anchor, previous, current, false);
+    EXPECT_FALSE(tracker.ShowedMenu()) << "39 ticks: not yet";
+
+    winapi::AdvanceClock(2 * 16); // 41 ticks held
+    gMenuClicked = false;
+    HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, ClickLastMenuItem, nullptr, 0);
+    winapi::testing::MoveTo(300, 300); // the menu loop's first message, which the hook answers
+    tracker.TrackMouse(kTrackContinue, anchor, previous, current, false);
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(gMenuClicked);
+    EXPECT_TRUE(tracker.ShowedMenu());
+    EXPECT_EQ(kApplyMerged, tracker.GetMode()) << "item 2";
+    EXPECT_TRUE(fPaint.kinds.empty()) << "nothing applied while held";
+    tracker.TrackMouse(kTrackEnd, anchor, previous, current, false);
+    ASSERT_EQ(1u, fPaint.kinds.size());
+    EXPECT_EQ(GetDefaultPaintShader()->GetKind(), fPaint.kinds[0]) << "merged into a clone of the primary";
+    EXPECT_FALSE(fPaint.sameAsDefault);
+}
+
 TEST_F(ApplyTest, EnterFlashesTheButtonAndAppliesPlain) {
     ASSERT_NE(nullptr, fButton);
     fPaint.primary = true;
