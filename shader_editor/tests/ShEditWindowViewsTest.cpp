@@ -8,6 +8,7 @@
 #include "foundation/KEvent.h"
 #include "framework/KMenuView.h"
 #include "framework/KWindow.h"
+#include "framework/THeadlessSystem.h"
 #include "paint/ActivePaintModule.h"
 #include "paint/shapes/InitPaint.h"
 #include "platform/win32/base/SystemServices.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,35 @@ TEST_F(ApplyTest, APauseSuspendsThePreviewThreadAndShowsItsMessageUntilTheLastEn
         EXPECT_EQ(nullptr, preview->FindDrawer(kPauseAdornerId));
     }
     fEditor->UseEditorPrefs(nullptr);
+}
+
+namespace {
+
+/// A port that keeps the texts drawn and their boxes.
+class TTextPort final : public THeadlessPort {
+public:
+    void DrawText(const Rect16& rect, const TString& text, int16_t, int16_t) override {
+        boxes.push_back(rect);
+        texts.emplace_back(text.GetText());
+    }
+    std::vector<Rect16> boxes;
+    std::vector<std::string> texts;
+};
+
+} // namespace
+
+TEST_F(ApplyTest, ThePauseMessageStandsTenUnitsBelowThePreviewsTopLeftCorner) {
+    auto preview = std::make_unique<KView>();
+    preview->InitView(nullptr, nullptr, {20, 30}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
+    TPauseMessageAdorner adorner;
+    EXPECT_EQ(kPauseAdornerId, adorner.GetId());
+    TTextPort port;
+    adorner.Draw(port, *preview, preview->GetExtent());
+    ASSERT_EQ(1u, port.texts.size());
+    EXPECT_EQ("Preview paused", port.texts[0]) << "'STR#' 9753 item 1";
+    const Rect32 extent = preview->GetExtent();
+    EXPECT_EQ(extent.top + 10, port.boxes[0].top);
+    EXPECT_EQ(extent.left, port.boxes[0].left);
 }
 
 namespace {
