@@ -4,9 +4,12 @@
 #include "shader_editor/ShEditWindowViews.h"
 
 #include "components/ModuleBase.h"
+#include "controls/KButton.h"
+#include "controls/KPlatformControl.h"
 #include "controls/KStaticText.h"
 #include "foundation/KEvent.h"
 #include "framework/KMenuView.h"
+#include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "paint/ActivePaintModule.h"
@@ -325,16 +328,21 @@ TEST_F(ApplyTest, TheHistoryCornerOpensAPaletteOnlyWithAHistoryAndTakesTheEditor
 
 TEST_F(ApplyTest, ADoubleClickOpensTheShaderInTheProgramsEditorButNotFromItsOwnWindow) {
     ASSERT_NE(nullptr, fWindow);
+    // A second editor in a window of the program's resource ('View' 9700, as 'Modu' 9700 names).
+    constexpr int16_t kEditorWindowView = 9700;
     ShaderEditorModule other;
-    TShEditWindow otherWindow;
-    other.SetWindow(&otherWindow);
+    std::unique_ptr<TShEditWindow> otherWindow(
+        dynamic_cast<TShEditWindow*>(GetViewServer().MakeWindow(kEditorWindowView, nullptr)));
+    ASSERT_NE(nullptr, otherWindow);
+    other.SetWindow(otherWindow.get());
     other.InstallViews(nullptr);
     Held<> mixer(NewNode('sgmx'));
     other.OpenShader(mixer.get());
     ASSERT_NE(&other, FindShaderEditorModule());
-    auto* preview = new TMainShaderPreview;
-    preview->InitView(nullptr, &otherWindow, {0, 0}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
-    preview->SetId(kPreviewViewId);
+    auto* preview = dynamic_cast<TMainShaderPreview*>(otherWindow->FindSubView(kPreviewViewId));
+    ASSERT_NE(nullptr, preview);
+    auto* use = dynamic_cast<KPlatformControl*>(otherWindow->FindSubView(kUseViewId));
+    ASSERT_NE(nullptr, use);
     KEvent doubleClick(nullptr);
     doubleClick.fClickCount = 2;
 
@@ -342,12 +350,16 @@ TEST_F(ApplyTest, ADoubleClickOpensTheShaderInTheProgramsEditorButNotFromItsOwnW
     preview->DoMouseDown({5, 5}, doubleClick, nullptr);
     EXPECT_EQ('sgmx', fEditor->GetRoot()->GetKind()) << "the program's editor took the shader";
     EXPECT_NE('sgmx', before);
+    EXPECT_EQ(1, use->GetValue()) << "the window's use button is set";
 
-    // From the program's own window: nothing.
+    // From the program's own window, by a double click or its use button: nothing.
     TShaderNode* root = fEditor->GetRoot();
-    auto* ownPreview = new TMainShaderPreview;
-    ownPreview->InitView(nullptr, fWindow, {0, 0}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
+    auto* ownPreview = dynamic_cast<TMainShaderPreview*>(fWindow->FindSubView(kPreviewViewId));
+    ASSERT_NE(nullptr, ownPreview);
     ownPreview->DoMouseDown({5, 5}, doubleClick, nullptr);
+    KView* ownUse = fWindow->FindSubView(kUseViewId);
+    ASSERT_NE(nullptr, ownUse);
+    fWindow->DoEvent(kPushButtonMessage, ownUse, nullptr);
     EXPECT_EQ(root, fEditor->GetRoot()) << "the program's editor does not open its own shader";
     other.SetWindow(nullptr);
 }
