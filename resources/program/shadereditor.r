@@ -130,6 +130,73 @@ resource 'View' 9700 {
     }
 }
 
+// The previews of the render-effect and gel choosers (a chooser's user value names one): each
+// draws on the thread of its 'BGcc' adorner. 9761 the background (all directions, twice as wide
+// as high), 9762 the backdrop, 9763 the atmosphere, 9764 the gel.
+resource 'View' 9761 {
+    version 1
+    object "TBackgroundPreview" {
+        ostype 'PRVW'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 32 64  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 64  object "CoChPreviewBGAdorner" { ostype 'BGcc'  byte 1 }
+        }
+        long 0  ostype '    '
+        short 0
+    }
+}
+
+resource 'View' 9762 {
+    version 1
+    object "TBackdropPreview" {
+        ostype 'PRVW'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 48 64  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 64  object "CoChPreviewBGAdorner" { ostype 'BGcc'  byte 1 }
+        }
+        long 0  ostype '    '
+        short 0
+    }
+}
+
+resource 'View' 9763 {
+    version 1
+    object "TAtmoPreview" {
+        ostype 'PRVW'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 64 64  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 64  object "CoChPreviewBGAdorner" { ostype 'BGcc'  byte 1 }
+        }
+        long 0  ostype '    '
+        short 0
+    }
+}
+
+resource 'View' 9764 {
+    version 1
+    object "TGelPreview" {
+        ostype 'PRVW'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 64 64  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 64  object "CoChPreviewBGAdorner" { ostype 'BGcc'  byte 1 }
+        }
+        long 0  ostype '    '
+        short 0
+    }
+}
+
 // The preferences record, in its field order: apply mode, system colour dialog, texture map
 // mode, keep the preview running (32 bits each), the node views' two don't-ask-again flags.
 resource 'pMAP' 9700 {

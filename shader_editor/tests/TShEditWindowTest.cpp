@@ -14,6 +14,8 @@
 #include "app/tests/SceneApplicationSupport.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extension_api/tests/ModuleFamilies.h"
+#include "extension_views/TComponentChooserView.h"
+#include "framework/KViewServer.h"
 #include "framework/KWindowPeer.h"
 #include "framework/THeadlessMenu.h"
 #include "framework/tests/MenuTestSupport.h"
@@ -25,6 +27,7 @@
 #include "rendering/TRenderSession.h"
 #include "rendering/tests/SessionTestSupport.h"
 #include "scene/TScene.h"
+#include "shader_editor/EffectPreviews.h"
 #include "shader_editor/ShEditWindowViews.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/ShaderEditorRegistrations.h"
@@ -385,6 +388,30 @@ TEST_F(ShaderEditorInTheProgram, TheMinimumSizeFollowsTheTreeEditorsLimits) {
         EXPECT_EQ(-5, failure.Number());
     }
     other.SetWindow(nullptr);
+}
+
+// The program's resource holds a preview view of each effect class, drawn through the choosers'
+// background adorner.
+TEST_F(ShaderEditorInTheProgram, TheEffectPreviewViewsAreInTheProgramsResources) {
+    RegisterComponentChooserClasses();
+    RegisterEffectPreviews();
+    const struct {
+        int16_t id;
+        bool (*isClass)(KView*);
+    } cases[] = {
+        {9761, [](KView* v) { return dynamic_cast<TBackgroundPreview*>(v) != nullptr; }},
+        {9762, [](KView* v) { return dynamic_cast<TBackdropPreview*>(v) != nullptr; }},
+        {9763, [](KView* v) { return dynamic_cast<TAtmoPreview*>(v) != nullptr; }},
+        {9764, [](KView* v) { return dynamic_cast<TGelPreview*>(v) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<KView> view(GetViewServer().MakeViewTree(nullptr, nullptr, c.id, {0, 0}, true));
+        ASSERT_NE(nullptr, view) << c.id;
+        EXPECT_TRUE(c.isClass(view.get())) << c.id;
+        auto* adorner = dynamic_cast<CoChPreviewBGAdorner*>(view->GetDrawer(1));
+        ASSERT_NE(nullptr, adorner) << c.id;
+        EXPECT_EQ(kPreviewAdornerId, adorner->GetIdField()) << "the choosers look for 'BGcc'";
+    }
 }
 
 // On the screen: the window opened on a red shader shows it in the main preview, drawn by the
