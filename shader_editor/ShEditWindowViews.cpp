@@ -22,8 +22,15 @@
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/base/SystemServices.h"
 #include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/TCompositeShView.h"
+#include "shader_editor/THostContainer.h"
 #include "shader_editor/TShEditWindow.h"
+#include "shader_editor/TShHostView.h"
+#include "shader_editor/TShaderDragSource.h"
+#include "shading/BGAdorner.h"
 #include "shading/TShaderNode.h"
+
+#include <memory>
 
 namespace {
 
@@ -240,9 +247,38 @@ bool TShaderColorButton::DoMouseDown(Point32 point, KEvent& event, void* data) {
     return true;
 }
 
+// THostScroller -----------------------------------------------------------------------------------
+
+void THostScroller::Draw(KPort&, const Rect32&) {}
+
+KView* THostScroller::FindViewAt(OSType kind, Point32 point, void* data) {
+    KView* found = KScrollView::FindViewAt(kind, point, data);
+    bool inSubView = false;
+    for (int32_t i = 1; i <= CountSubViews() && !inSubView; ++i) {
+        KView* subview = GetSubView(i);
+        inSubView = subview->ContainsPoint(subview->SuperToLocalPoint(point));
+    }
+    if (!inSubView)
+        if (ShaderEditorModule* module = GetEditorModuleOf(*this)) module->SelectSocket(nullptr, false);
+    return found;
+}
+
+KObject* THostScroller::MakeDropTarget(Point32, const TPointerList& flavors, OSType& out) {
+    KView* host = FindSubView(kMainSocketId);
+    if (!host) return nullptr;
+    KView* owner = GetSuperView();
+    auto* strip = dynamic_cast<TChannelsView*>(owner ? owner->FindSubView(kChannelStripId) : nullptr);
+    auto target = std::make_unique<TShaderDropTarget>(host, strip ? strip->GetChannel() : 0);
+    if (!target->ChooseFlavor(flavors, out)) return nullptr;
+    return target.release();
+}
+
 void RegisterShEditWindowViewClasses() {
     static TRegisteredClass<TShaderApplyButton> applyButtonClass("TShaderApplyButton");
     static TRegisteredClass<TMainShaderPreview> mainPreviewClass("TMainShaderPreview");
     static TRegisteredClass<TShaderColorButton> colorButtonClass("TShaderColorButton");
     static TRegisteredClass<TPauseMessageAdorner> pauseClass("TPauseMessageAdorner");
+    static TRegisteredClass<THostScroller> scrollerClass("THostScroller");
+    // The main preview of the window's resource draws on the thread of its "bgad" adorner.
+    RegisterBGAdornerClass();
 }

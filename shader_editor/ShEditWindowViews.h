@@ -1,8 +1,9 @@
 // shader_editor/ShEditWindowViews.h - the small classes of the shader editor's window: the apply
-// button with its press-and-hold menu and the applying itself, and the message shown over the
-// main preview while it is paused. Main thread only.
+// button with its press-and-hold menu and the applying itself, the message shown over the main
+// preview while it is paused, and the scroller of the tree editor. Main thread only.
 #pragma once
 
+#include "controls/KScrollView.h"
 #include "controls/TColorChooser.h"
 #include "controls/TNonPlatformButton.h"
 #include "framework/KDrawer.h"
@@ -106,6 +107,21 @@ public:
     /// CMYK), shown in the colour window, redrawn and reported to the button itself with 1600.
     /// Otherwise the colour button's click.
     bool DoMouseDown(Point32 point, KEvent& event, void* data) override;
+};
+
+/// The scroller around the tree editor's main socket. Registered as "THostScroller".
+class THostScroller : public KScrollView {
+public:
+    /// Nothing: the scroller draws no background or frame of its own.
+    void Draw(KPort& port, const Rect32& area) override;
+    /// The base answer; a point inside none of the subviews marks the editor's drop target as
+    /// chosen with nothing selected (`ShaderEditorModule::SelectSocket` with none, not forced:
+    /// only while a shader is dragged over the editor).
+    KView* FindViewAt(OSType kind, Point32 point, void* data) override;
+    /// A `TShaderDropTarget` for the "HOST" view inside with the channel of the owner's "CHNL"
+    /// tab strip (0 without one) when it takes one of `flavors`; null otherwise or without
+    /// "HOST".
+    KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) override;
 };
 
 /// Opens the edited shader of `module` (a simplified copy) in the program's shader editor and

@@ -3,6 +3,7 @@
 
 #include "app/ShaderEditorAccess.h"
 #include "app/TSceneDocument.h"
+#include "app/TShellWindow.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "controls/KControl.h"
@@ -123,6 +124,9 @@ void ShaderEditorModule::SetupMenus() {
     ::EnableCommand(kGoIntoCommand, socket && fMode != kChannelOverviewMode && !socket->IsShowingFullView() &&
                                         socket->GetNode());
     ::EnableCommand(kClearNodeCommand, true);
+    // The apply button's menu, held open over the window.
+    ::EnableCommand(kApplyCommand, true);
+    ::EnableCommand(kApplyMergedCommand, true);
     // The selected socket's node, else the node the window shows.
     TShaderNode* reference = socket ? socket->GetNode() : fCurrent;
     const OSType shown = reference ? reference->GetKind() : 0;
@@ -291,7 +295,10 @@ void ShaderEditorModule::DropItems(OSType kind, Point32 point, void* items) {
 
 void ShaderEditorModule::UpdateMenuBar() {
     ModuleBase::UpdateMenuBar();
-    BuildComponentMenu(GetMenuBar(), kComponentMenu, 0);
+    // The component menu stands in the window's own menu bar when it has one.
+    auto* shell = dynamic_cast<TShellWindow*>(fEditWindow);
+    TWindowMenu* own = shell ? shell->GetMenuBar() : nullptr;
+    BuildComponentMenu(own && own->GetMenu() ? own->GetMenu() : GetMenuBar(), kComponentMenu, 0);
 }
 
 bool ShaderEditorModule::BuildMenus(KMenu* menuBar) {
@@ -420,7 +427,13 @@ void ShaderEditorModule::RelayoutEditor(KView* view) {
         }
         fRelayout = false;
     }
-    // FIXME(Shader editor 5): the window takes its size limits from the view and "VAR ".
+    // The window's minimum size follows the view's limits.
+    auto* shaderView = dynamic_cast<TShaderView*>(view);
+    TShEditWindow* window = GetEditWindow();
+    if (!shaderView || !window) return;
+    ShaderViewSizeLimits limits;
+    shaderView->GetSizeLimits(limits);
+    window->TakeSizeLimits(limits);
 }
 
 bool ShaderEditorModule::SelectSocket(KView* view, bool force) {

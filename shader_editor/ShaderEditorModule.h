@@ -105,6 +105,7 @@ public:
     void AttachObject(TSceneNode* object) override;
     /// Takes the window and titles it with the editor's name ('STR#' 9750 item 1).
     void InstallViews(KView* clientView) override;
+    /// The editor's commands, the component menu and the two commands of the apply button's menu.
     void SetupMenus() override;
     bool DoKeyEvent(KEvent* event) override;
     bool DoCommand(int32_t command) override;
@@ -150,7 +151,8 @@ public:
     /// Without `resetHistory` the history keeps its length only when the root stays.
     void SetEditedShader(TShaderNode* shader, bool resetHistory);
 
-    /// Lays `view` (null: the tree editor) out again with the relayout flag set.
+    /// Lays `view` (null: the tree editor) out again with the relayout flag set; then the editor
+    /// window's minimum size follows the view's size limits and "VAR " (failure -5 without it).
     void RelayoutEditor(KView* view);
     bool IsRelayingOut() const { return fRelayout; }
     /// Offers `view` (null: none) as the selected node view: taken with `force`, or while

@@ -66,6 +66,7 @@ void RegisterShaderEditorViewClasses() {
     RegisterCompositeShViewClasses();
     RegisterMapShViewClass();
     RegisterMapPanelClasses();
+    RegisterShEditWindowViewClasses(); // the complex shader's view scrolls in a THostScroller
 }
 
 // FIXME(Shader editor 6): the render-effect editors register their views here.

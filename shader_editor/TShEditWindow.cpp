@@ -47,8 +47,18 @@ TShEditWindow::~TShEditWindow() {
 void TShEditWindow::SetShownNode(TShaderNode* node) {
     if (node == fShownNode) return;
     fShownNode = node;
-    RebuildParameterPanel();
+    if (!ShowsInTreeEditor(node)) RebuildParameterPanel();
     ShowNodeInPreview(node, false);
+}
+
+bool TShEditWindow::ShowsInTreeEditor(TShaderNode* node) {
+    if (!fModule || !node || node == fModule->GetRoot()) return false;
+    bool inHistory = false;
+    for (int32_t level = 2; level <= fModule->CountHistory() && !inHistory; ++level)
+        inHistory = fModule->GetHistoryAt(level) == node;
+    KView* holder = FindSubView(kParameterPanelId);
+    auto* editor = dynamic_cast<TShaderView*>(holder ? holder->GetSubView(1) : nullptr);
+    return inHistory && editor && editor->GetNode() == fModule->GetRoot();
 }
 
 void TShEditWindow::RebuildParameterPanel() {
@@ -118,7 +128,11 @@ void TShEditWindow::DoEvent(int32_t eventNumber, KObject* source, void* data) {
 
 void TShEditWindow::Open() {
     TShellWindow::Open();
-    OpenDefaultShader();
+    KView* editor = FindSubView(kEditViewId);
+    if (!editor)
+        OpenDefaultShader();
+    else if (fModule)
+        fModule->RelayoutEditor(editor);
 }
 
 void TShEditWindow::OpenDefaultShader() {
@@ -152,6 +166,23 @@ void TShEditWindow::ResizeTo(Point16 size) {
     if (!bottom || change == 0) return;
     const Rect32 frame = bottom->GetFrame();
     bottom->SetFrame(Rect32{frame.top + change, frame.left, frame.bottom + change, frame.right}, true, true);
+}
+
+int16_t TShEditWindow::HitPart(Point32) {
+    return 0;
+}
+
+void TShEditWindow::TakeSizeLimits(const ShaderViewSizeLimits& limits) {
+    KView* holder = FailIfNull(FindSubView(kParameterPanelId));
+    const Point32 size = GetSize();
+    const Point32 panel = holder->GetSize();
+    fMinimumHeight =
+        static_cast<int16_t>(std::clamp<int32_t>(limits.minimumHeight + size.v - panel.v, 0, 32767));
+    fMinimumWidth =
+        static_cast<int16_t>(std::clamp<int32_t>(limits.minimumWidth + size.h - panel.h, 0, 32767));
+    Rect16 placement;
+    GetPlacement(placement);
+    SetPlacement(Point16{fMinimumWidth, fMinimumHeight}, Point16{placement.right, placement.bottom});
 }
 
 void TShEditWindow::ShowNodeInPreview(TShaderNode* node, bool force) {

@@ -1,12 +1,12 @@
 // shader_editor/TShEditWindow.h - the shader editor's window: a shell window that knows its
 // editor module and the node it shows (parameter panel and main preview), and is listed in the
 // program-wide list of editor windows while it lives.
-// The parameter panel is rebuilt into "VAR " from the shown node's editor view; the main preview
-// "PRVW" renders on the thread of its "bgad" adorner, which the window stops when the preview
-// changes node or the window moves; "bbbb" keeps its distance from the bottom edge.
-//
-// FIXME(Shader editor 5): the size limits are not taken from the views yet, and the window's
-// 'View' 9700 does not hold the tree editor, panel, preview and buttons yet. Main thread only.
+// The parameter panel is rebuilt into "VAR " from the shown node's editor view: the edited root's
+// view is the tree editor "EDIT", and a node of the history below the root is shown in the tree
+// editor's "HOST" (the module puts it there), so the panel keeps the tree editor for it. The main
+// preview "PRVW" renders on the thread of its "bgad" adorner, which the window stops when the
+// preview changes node or the window moves; "bbbb" keeps its distance from the bottom edge; the
+// minimum size follows the panel's size limits. Main thread only.
 #pragma once
 
 #include "app/TShellWindow.h"
@@ -17,6 +17,7 @@
 
 class ShaderEditorModule;
 class TShaderNode;
+struct ShaderViewSizeLimits;
 
 /// A shader editor's window. Registered as "TShEditWindow".
 class TShEditWindow : public TShellWindow {
@@ -40,11 +41,14 @@ public:
     void NotifyMoved() override;
     /// The base behaviour, then "bbbb" moves down by the change of the window's height.
     void ResizeTo(Point16 size) override;
+    /// 0: the window's parts are the platform's.
+    int16_t HitPart(Point32 point) override;
 
     // New operations, in slot order ------------------------------------------------------------
 
     /// Nothing when `node` is shown already; else it becomes the shown node, the parameter panel
-    /// "VAR " is rebuilt from the node's editor view (built inside the node's component
+    /// "VAR " is rebuilt from the node's editor view (kept when it is the tree editor of the
+    /// module's root and `node` is a node of the history below the root) (built inside the node's component
     /// resources; a failure leaves the panel empty and passes on), the module relays out with
     /// the new panel (null: the tree editor), and the preview shows the node
     /// (`ShowNodeInPreview(node, false)`). The node is not referenced: it belongs to the module's
@@ -72,6 +76,11 @@ public:
     int32_t CountPreviewStarts() const { return fPreviewStarts; }
     /// Forgets `node` when it is shown (its tree goes).
     void ForgetNode(TShaderNode* node);
+    /// The minimum size becomes `limits`' minimum plus what the window holds around "VAR "
+    /// (failure -5 without "VAR "); the maximum stays.
+    void TakeSizeLimits(const ShaderViewSizeLimits& limits);
+    /// The minimum size {width, height} taken last; 0 x 0 before any.
+    Point16 GetMinimumSize() const { return {fMinimumWidth, fMinimumHeight}; }
 
     /// Every editor window of the program, oldest first.
     static const std::vector<TShEditWindow*>& GetEditorWindows();
@@ -81,9 +90,14 @@ private:
     void RestartPreview(TShaderNode* node);
     /// Empties "VAR " and builds the shown node's panel into it.
     void RebuildParameterPanel();
+    /// Whether "VAR " holds the tree editor of the module's root and `node` is a node of the
+    /// history below the root (shown in the tree editor's "HOST").
+    bool ShowsInTreeEditor(TShaderNode* node);
 
     ShaderEditorModule* fModule = nullptr;
     TShaderNode* fShownNode = nullptr;
     TShaderNode* fPreviewNode = nullptr;
     int32_t fPreviewStarts = 0;
+    int16_t fMinimumHeight = 0;
+    int16_t fMinimumWidth = 0;
 };

@@ -9,10 +9,14 @@ resource 'STR#' 9750 {
     "Shader Document Editor"
 }
 
-// 2: the destination view's text when the editor applies to the active paint module.
+// 2: the destination view's text when the editor applies to the active paint module; 3 to 5: the
+// titles of the window's apply button, use button and auto-apply box.
 resource 'STR#' 9751 {
     ""
     "Applies to: 3D Paint"
+    "Apply"
+    "Use"
+    "Apply Automatically"
 }
 
 // 1: shown over the main preview while it is paused.
@@ -40,26 +44,156 @@ resource 'Modu' 9701 {
     info "Edits shader documents" option 0 contextmenu 0 startup 0
 }
 
-// The editor's window: the client view 'CliV' below the window's own menu row.
-// FIXME(Shader editor 5): the tree editor "EDIT", the parameter panel "VAR ", the main preview
-// "PRVW", the destination text "DEST" and the apply, use and auto-apply buttons.
+// The editor's window: in the client view 'CliV' the main preview 'PRVW' (drawn on the thread of
+// its 'bgad' adorner) with the apply and use buttons under it, the parameter panel holder 'VAR '
+// beside them (it holds the shown node's editor view: the edited root's view is the tree editor
+// 'EDIT') and, kept at its distance from the bottom, the group 'bbbb' with the auto-apply box and
+// the destination text.
 resource 'View' 9700 {
     version 1
     object "TShEditWindow" {
         ostype '****'  boolean true  long 32767  short 0
-        short 1  point32 80 120  point32 420 360  byte 4 byte 4
-        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short 1  point32 80 120  point32 400 440  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a document window with a zoom box, close box and resizable; title 'STR#' 9750/1
         short 8  ostype '    '  byte 0xC0  byte 0x00  short 9750  short 1
         short 1
         object "KView" {
             ostype 'CliV'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 420 360  byte 1 byte 1
+            short 1  point32 0 0  point32 400 440  byte 1 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            short 0
+            short 5
+            object "TMainShaderPreview" {
+                ostype 'PRVW'  boolean true  long 32767  short 0
+                short 1  point32 8 8  point32 64 64  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null
+                object "KDrawerList" {
+                    short 0  short 0  long 0  long 1
+                    byte 64  object "BGAdorner" { ostype 'bgad'  byte 1 }
+                }
+                long 0  ostype '    '
+                short 0
+            }
+            object "TShaderApplyButton" {
+                ostype 'APLY'  boolean true  long 32767  short 0
+                short 1  point32 80 8  point32 20 64  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 0  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0  short 9751  short 3
+                short 0
+            }
+            object "KCheckBox" {
+                ostype 'USE '  boolean true  long 32767  short 0
+                short 1  point32 106 8  point32 18 64  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 9751  short 4
+                short 0
+            }
+            object "KView" {
+                ostype 'VAR '  boolean true  long 32767  short 0
+                short 1  point32 8 80  point32 336 352  byte 1 byte 1
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0
+            }
+            object "KView" {
+                ostype 'bbbb'  boolean true  long 32767  short 0
+                short 1  point32 352 0  point32 40 440  byte 4 byte 1
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 2
+                object "KCheckBox" {
+                    ostype 'AUTO'  boolean true  long 32767  short 0
+                    short 1  point32 10 8  point32 18 170  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  short 9751  short 5
+                    short 0
+                }
+                object "KStaticText" {
+                    ostype 'DEST'  boolean true  long 32767  short 0
+                    short 1  point32 12 190  point32 16 240  byte 4 byte 4
+                    boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                    short -1  short 1  null  null  long 0  ostype '    '
+                    long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                    byte 0  byte 0  short 0  short 9751  short 1
+                    short 0
+                }
+            }
         }
+    }
+}
+
+// The previews of the render-effect and gel choosers (a chooser's user value names one): each
+// draws on the thread of its 'BGcc' adorner. 9761 the background (all directions, twice as wide
+// as high), 9762 the backdrop, 9763 the atmosphere, 9764 the gel.
+resource 'View' 9761 {
+    version 1
+    object "TBackgroundPreview" {
+        ostype 'PRVW'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 32 64  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 64  object "CoChPreviewBGAdorner" { ostype 'BGcc'  byte 1 }
+        }
+        long 0  ostype '    '
+        short 0
+    }
+}
+
+resource 'View' 9762 {
+    version 1
+    object "TBackdropPreview" {
+        ostype 'PRVW'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 48 64  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 64  object "CoChPreviewBGAdorner" { ostype 'BGcc'  byte 1 }
+        }
+        long 0  ostype '    '
+        short 0
+    }
+}
+
+resource 'View' 9763 {
+    version 1
+    object "TAtmoPreview" {
+        ostype 'PRVW'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 64 64  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 64  object "CoChPreviewBGAdorner" { ostype 'BGcc'  byte 1 }
+        }
+        long 0  ostype '    '
+        short 0
+    }
+}
+
+resource 'View' 9764 {
+    version 1
+    object "TGelPreview" {
+        ostype 'PRVW'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 64 64  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null
+        object "KDrawerList" {
+            short 0  short 0  long 0  long 1
+            byte 64  object "CoChPreviewBGAdorner" { ostype 'BGcc'  byte 1 }
+        }
+        long 0  ostype '    '
+        short 0
     }
 }
 
@@ -621,8 +755,9 @@ resource 'TABS' 9910 {
     short -1  pstring "Channel 8"  short -1
 }
 
-// The complex shader: the channel tabs 'CHNL' over the scroller 'SCRL' holding the main socket
-// 'HOST' (and, on the bump channel, the bump panel 9926 above it).
+// The complex shader: the channel tabs 'CHNL' over the scroller 'SCRL' (the drop target of the
+// channel shown) holding the main socket 'HOST' (and, on the bump channel, the bump panel 9926
+// above it).
 resource 'View' 9910 {
     version 1
     object "TCompositeShView" {
@@ -638,7 +773,7 @@ resource 'View' 9910 {
             short -1  short 1  null  null  long 9910  ostype '    '
             short 0
         }
-        object "KScrollView" {
+        object "THostScroller" {
             ostype 'SCRL'  boolean true  long 32767  short 0
             short 1  point32 30 0  point32 230 320  byte 1 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true

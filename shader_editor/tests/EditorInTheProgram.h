@@ -5,6 +5,7 @@
 #include "app/ShaderEditorAccess.h"
 #include "app/TSceneDocument.h"
 #include "app/tests/SceneApplicationSupport.h"
+#include "controls/TColorChooser.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extension_api/tests/ModuleFamilies.h"
 #include "framework/KMenu.h"
@@ -33,6 +34,7 @@ protected:
             static_cast<KDocument*>(application.GetDocuments().At(application.GetDocuments().Count()))
                 ->CloseAndFree();
         if (ModuleBase* editor = FindShaderEditorModule()) delete editor->GetWindow();
+        delete GetColorWindow(); // the colour nodes of the editor's tree made it
         RemoveRenderSessionHooks();
         delete GetMenuBar();
         delete GetPopupMenus();

@@ -50,6 +50,18 @@ public:
     BBox2 fFrame;
 };
 
+class TTestAtmosphere final : public component_test::TTestPlugInObject<TTestAtmosphere, IAtmosphereMain, 8> {
+public:
+    HRESULT ApplyLocal(const Vector3* start, const Vector3* end, TColor* colour) override {
+        fStarts.push_back(*start);
+        fEnds.push_back(*end);
+        *colour = ColourOf((start->x + 1) / 2, (start->y + 1) / 2, 0);
+        return S_OK;
+    }
+    HRESULT ApplyGlobal(const Vector3*, const Vector3*, TColor*) override { return S_OK; }
+    std::vector<Vector3> fStarts, fEnds;
+};
+
 class TTestGel final : public component_test::TTestPlugInObject<TTestGel, IGelMain, 8> {
 public:
     uint8_t GetValue(const Vector2* coordinates, TColor* colour) override {
@@ -113,6 +125,30 @@ TEST(EffectPreviews, TheBackdropRunsFromOneAtTheBottomToTheHeightAtTheTop) {
     EXPECT_EQ((BBox2{{0, 0}, {16, 64}}), object->fFrame);
     EXPECT_EQ(0x0000FF00u, PixelAt(*preview, 3, 0));
     backdrop->Release();
+}
+
+TEST(EffectPreviews, TheAtmosphereIsSampledOverTheUnitSquareWithBothEndsOfTheRayAtThePoint) {
+    auto* object = new TTestAtmosphere;
+    auto* atmosphere = static_cast<TPluginDataComponent*>(NewAtmosphereComponentInstance());
+    atmosphere->SetPlugInObject(static_cast<IAtmosphereMain*>(object));
+    auto preview = MakePreview<TAtmoPreview>(8, 4, atmosphere);
+    preview->BuildPreview();
+
+    ASSERT_EQ(8u * 4u, object->fStarts.size());
+    for (size_t k = 0; k < object->fStarts.size(); ++k) {
+        const Vector3 start = object->fStarts[k], end = object->fEnds[k];
+        EXPECT_TRUE(start.x == end.x && start.y == end.y && start.z == end.z) << k;
+        EXPECT_EQ(0, start.z);
+    }
+    // Row i, column j at (2j / width - 1, 2i / height - 1).
+    EXPECT_EQ(-1, object->fStarts.front().x);
+    EXPECT_EQ(-1, object->fStarts.front().y);
+    EXPECT_FLOAT_EQ(0.75f, object->fStarts.back().x);
+    EXPECT_FLOAT_EQ(0.5f, object->fStarts.back().y);
+    EXPECT_FLOAT_EQ(-0.75f, object->fStarts[1].x) << "columns first";
+    // Pixel (4, 2) is the point (0, 0): red and green halfway.
+    EXPECT_EQ(0x00808000u, PixelAt(*preview, 4, 2));
+    atmosphere->Release();
 }
 
 TEST(EffectPreviews, WithoutAComponentOfTheirKindEveryPixelIsWhite) {

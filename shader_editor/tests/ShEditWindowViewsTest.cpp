@@ -4,10 +4,14 @@
 #include "shader_editor/ShEditWindowViews.h"
 
 #include "components/ModuleBase.h"
+#include "controls/KButton.h"
+#include "controls/KPlatformControl.h"
 #include "controls/KStaticText.h"
 #include "foundation/KEvent.h"
 #include "framework/KMenuView.h"
+#include "framework/KViewServer.h"
 #include "framework/KWindow.h"
+#include "framework/THeadlessSystem.h"
 #include "paint/ActivePaintModule.h"
 #include "paint/shapes/InitPaint.h"
 #include "platform/win32/base/SystemServices.h"
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,6 +163,51 @@ TEST_F(ApplyTest, AShortPressAppliesInThePreferredModeWithoutAMenu) {
     fEditor->UseEditorPrefs(nullptr);
 }
 
+namespace {
+
+/// Clicks the last item of the first popup menu the menu loop shows.
+bool gMenuClicked = false;
+LRESULT ClickLastMenuItem(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == MSGF_MENU && !gMenuClicked)
+        if (HWND popup = FindWindow("#32768", nullptr)) {
+            gMenuClicked = true;
+            RECT r{};
+            GetWindowRect(popup, &r);
+            winapi::testing::Click((r.left + r.right) / 2, r.bottom - 6);
+        }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(ApplyTest, AHeldPressShowsTheMenuWhoseSecondItemAppliesMerged) {
+    ASSERT_NE(nullptr, fButton);
+    winapi::testing::VirtualClockScope clock(1000);
+    fPaint.primary = true;
+    Application().SetTarget(fWindow); // the editor's window is the target: its menus are enabled
+    TApplyButtonTracker tracker(fButton, {5, 5}, kApplyPlain);
+    Point32 anchor{5, 5}, previous{5, 5}, current{5, 5};
+    tracker.TrackMouse(kTrackBegin, anchor, previous, current, false);
+    winapi::AdvanceClock(39 * 16);
+    tracker.TrackMouse(kTrackContinue, anchor, previous, current, false);
+    EXPECT_FALSE(tracker.ShowedMenu()) << "39 ticks: not yet";
+
+    winapi::AdvanceClock(2 * 16); // 41 ticks held
+    gMenuClicked = false;
+    HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, ClickLastMenuItem, nullptr, 0);
+    winapi::testing::MoveTo(300, 300); // the menu loop's first message, which the hook answers
+    tracker.TrackMouse(kTrackContinue, anchor, previous, current, false);
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(gMenuClicked);
+    EXPECT_TRUE(tracker.ShowedMenu());
+    EXPECT_EQ(kApplyMerged, tracker.GetMode()) << "item 2";
+    EXPECT_TRUE(fPaint.kinds.empty()) << "nothing applied while held";
+    tracker.TrackMouse(kTrackEnd, anchor, previous, current, false);
+    ASSERT_EQ(1u, fPaint.kinds.size());
+    EXPECT_EQ(GetDefaultPaintShader()->GetKind(), fPaint.kinds[0]) << "merged into a clone of the primary";
+    EXPECT_FALSE(fPaint.sameAsDefault);
+}
+
 TEST_F(ApplyTest, EnterFlashesTheButtonAndAppliesPlain) {
     ASSERT_NE(nullptr, fButton);
     fPaint.primary = true;
@@ -174,11 +224,10 @@ TEST_F(ApplyTest, EnterFlashesTheButtonAndAppliesPlain) {
 
 TEST_F(ApplyTest, APauseSuspendsThePreviewThreadAndShowsItsMessageUntilTheLastEnd) {
     ASSERT_NE(nullptr, fWindow);
-    auto* preview = new KView;
-    preview->InitView(nullptr, fWindow, {10, 10}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
-    preview->SetId(kPreviewViewId);
-    auto* adorner = new BGAdorner;
-    preview->AddDrawer(adorner, 64, false);
+    KView* preview = fWindow->FindSubView(kPreviewViewId);
+    ASSERT_NE(nullptr, preview) << "the window's resource holds the main preview";
+    auto* adorner = dynamic_cast<BGAdorner*>(preview->FindDrawer(kBGAdornerId));
+    ASSERT_NE(nullptr, adorner) << "and its background adorner";
 
     ShaderEditorPrefs prefs;
     const struct {
@@ -200,6 +249,35 @@ TEST_F(ApplyTest, APauseSuspendsThePreviewThreadAndShowsItsMessageUntilTheLastEn
         EXPECT_EQ(nullptr, preview->FindDrawer(kPauseAdornerId));
     }
     fEditor->UseEditorPrefs(nullptr);
+}
+
+namespace {
+
+/// A port that keeps the texts drawn and their boxes.
+class TTextPort final : public THeadlessPort {
+public:
+    void DrawText(const Rect16& rect, const TString& text, int16_t, int16_t) override {
+        boxes.push_back(rect);
+        texts.emplace_back(text.GetText());
+    }
+    std::vector<Rect16> boxes;
+    std::vector<std::string> texts;
+};
+
+} // namespace
+
+TEST_F(ApplyTest, ThePauseMessageStandsTenUnitsBelowThePreviewsTopLeftCorner) {
+    auto preview = std::make_unique<KView>();
+    preview->InitView(nullptr, nullptr, {20, 30}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
+    TPauseMessageAdorner adorner;
+    EXPECT_EQ(kPauseAdornerId, adorner.GetId());
+    TTextPort port;
+    adorner.Draw(port, *preview, preview->GetExtent());
+    ASSERT_EQ(1u, port.texts.size());
+    EXPECT_EQ("Preview paused", port.texts[0]) << "'STR#' 9753 item 1";
+    const Rect32 extent = preview->GetExtent();
+    EXPECT_EQ(extent.top + 10, port.boxes[0].top);
+    EXPECT_EQ(extent.left, port.boxes[0].left);
 }
 
 namespace {
@@ -250,16 +328,21 @@ TEST_F(ApplyTest, TheHistoryCornerOpensAPaletteOnlyWithAHistoryAndTakesTheEditor
 
 TEST_F(ApplyTest, ADoubleClickOpensTheShaderInTheProgramsEditorButNotFromItsOwnWindow) {
     ASSERT_NE(nullptr, fWindow);
+    // A second editor in a window of the program's resource ('View' 9700, as 'Modu' 9700 names).
+    constexpr int16_t kEditorWindowView = 9700;
     ShaderEditorModule other;
-    TShEditWindow otherWindow;
-    other.SetWindow(&otherWindow);
+    std::unique_ptr<TShEditWindow> otherWindow(
+        dynamic_cast<TShEditWindow*>(GetViewServer().MakeWindow(kEditorWindowView, nullptr)));
+    ASSERT_NE(nullptr, otherWindow);
+    other.SetWindow(otherWindow.get());
     other.InstallViews(nullptr);
     Held<> mixer(NewNode('sgmx'));
     other.OpenShader(mixer.get());
     ASSERT_NE(&other, FindShaderEditorModule());
-    auto* preview = new TMainShaderPreview;
-    preview->InitView(nullptr, &otherWindow, {0, 0}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
-    preview->SetId(kPreviewViewId);
+    auto* preview = dynamic_cast<TMainShaderPreview*>(otherWindow->FindSubView(kPreviewViewId));
+    ASSERT_NE(nullptr, preview);
+    auto* use = dynamic_cast<KPlatformControl*>(otherWindow->FindSubView(kUseViewId));
+    ASSERT_NE(nullptr, use);
     KEvent doubleClick(nullptr);
     doubleClick.fClickCount = 2;
 
@@ -267,12 +350,16 @@ TEST_F(ApplyTest, ADoubleClickOpensTheShaderInTheProgramsEditorButNotFromItsOwnW
     preview->DoMouseDown({5, 5}, doubleClick, nullptr);
     EXPECT_EQ('sgmx', fEditor->GetRoot()->GetKind()) << "the program's editor took the shader";
     EXPECT_NE('sgmx', before);
+    EXPECT_EQ(1, use->GetValue()) << "the window's use button is set";
 
-    // From the program's own window: nothing.
+    // From the program's own window, by a double click or its use button: nothing.
     TShaderNode* root = fEditor->GetRoot();
-    auto* ownPreview = new TMainShaderPreview;
-    ownPreview->InitView(nullptr, fWindow, {0, 0}, {64, 64}, kSizeKeepCurrent, kSizeKeepCurrent);
+    auto* ownPreview = dynamic_cast<TMainShaderPreview*>(fWindow->FindSubView(kPreviewViewId));
+    ASSERT_NE(nullptr, ownPreview);
     ownPreview->DoMouseDown({5, 5}, doubleClick, nullptr);
+    KView* ownUse = fWindow->FindSubView(kUseViewId);
+    ASSERT_NE(nullptr, ownUse);
+    fWindow->DoEvent(kPushButtonMessage, ownUse, nullptr);
     EXPECT_EQ(root, fEditor->GetRoot()) << "the program's editor does not open its own shader";
     other.SetWindow(nullptr);
 }
@@ -286,9 +373,8 @@ TEST_F(ApplyTest, TheEditorOpensOnACloneOfTheDefaultPaintShader) {
 
 TEST_F(ApplyTest, TheDestinationTextNamesTheActivePaintModule) {
     ASSERT_NE(nullptr, fWindow);
-    auto* text = new KStaticText;
-    text->InitView(fWindow, {0, 0}, {20, 200}, kSizeKeepCurrent, kSizeKeepCurrent);
-    text->SetId(kDestinationViewId);
+    auto* text = dynamic_cast<KStaticText*>(fWindow->FindSubView(kDestinationViewId));
+    ASSERT_NE(nullptr, text) << "the window's resource holds the destination text";
     TString255 shown;
     fEditor->SetDestination(&fPaint);
     text->GetText(shown);

@@ -12,6 +12,7 @@
 #include "framework/tests/PixelTestPlatform.h"
 #include "framework/tests/ViewTestSupport.h"
 #include "interfaces/ShadingRecord.h"
+#include "shader_editor/ShEditWindowViews.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/TShaderDragSource.h"
 #include "shader_editor/TValueShView.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,56 @@ TEST_F(CompositeShViewTest, DuringAShaderDragTheViewFoundUnderThePointerBecomesT
     fEditor.SelectSocket(nullptr, true);
     EXPECT_EQ(button, fView->FindViewAt(kShaderFlavor, {5, 5}, nullptr));
     EXPECT_EQ(nullptr, fEditor.GetSelectedNodeView()) << "outside a drag nothing is chosen";
+    fEditor.SelectSocket(nullptr, true);
+    fEditor.SetWindow(nullptr);
+}
+
+TEST_F(CompositeShViewTest, TheScrollerGivesTheMainSocketTheDropTargetOfTheChannelShown) {
+    ASSERT_NE(nullptr, fView);
+    Held<TComplexShader> shader(NewShader({1, 2}));
+    fView->SetNode(shader.get());
+    auto* scroller = dynamic_cast<THostScroller*>(fView->FindSubView('SCRL'));
+    ASSERT_NE(nullptr, scroller);
+    auto* strip = dynamic_cast<TChannelsView*>(fView->FindSubView(kChannelStripId));
+    ASSERT_NE(nullptr, strip);
+    strip->SelectChannel(2);
+    TShaderDragSource source(nullptr, nullptr);
+    OSType chosen = 0;
+    std::unique_ptr<KObject> target(scroller->MakeDropTarget({1, 1}, source.GetFlavors(), chosen));
+    auto* drop = dynamic_cast<TShaderDropTarget*>(target.get());
+    ASSERT_NE(nullptr, drop);
+    EXPECT_EQ(kShaderNodeFlavor, chosen);
+    EXPECT_EQ(2u, drop->GetChannel());
+    EXPECT_EQ(fView->FindSubView(kMainSocketId), drop->GetView());
+
+    TPointerList other;
+    other.Append(reinterpret_cast<void*>(static_cast<intptr_t>('TEXT')));
+    EXPECT_EQ(nullptr, scroller->MakeDropTarget({1, 1}, other, chosen)) << "no shader offered";
+    delete scroller->FindSubView(kMainSocketId);
+    EXPECT_EQ(nullptr, scroller->MakeDropTarget({1, 1}, source.GetFlavors(), chosen)) << "no socket";
+}
+
+// A scroller inside a socket: during a shader drag a point on the scroller beside its subviews
+// chooses nothing, so the socket around it is not chosen either; a point on the inner socket
+// chooses that one.
+TEST_F(CompositeShViewTest, APointOnTheScrollerBesideItsSubviewsChoosesNothing) {
+    auto* outer = new TShHostView;
+    outer->KView::InitView(nullptr, fWindow.get(), {0, 0}, {100, 100}, kSizeKeepCurrent, kSizeKeepCurrent);
+    outer->SetId('LEFT');
+    auto* scroller = new THostScroller;
+    scroller->KView::InitView(nullptr, outer, {0, 0}, {100, 100}, kSizeKeepCurrent, kSizeKeepCurrent);
+    auto* inner = new TShHostView;
+    inner->KView::InitView(nullptr, scroller, {0, 0}, {20, 20}, kSizeKeepCurrent, kSizeKeepCurrent);
+    inner->SetId(kMainSocketId);
+    fEditor.SetWindow(fWindow.get());
+    fEditor.InstallViews(nullptr);
+    fWindow->Open(); // only shown views are found
+    delete fView;    // the composite view of the fixture stands at the same place
+    fView = nullptr;
+    OSType accepted = 0;
+    EXPECT_EQ(nullptr, fEditor.FindDropTarget(kShaderFlavor, {60, 60}, accepted));
+    EXPECT_EQ(nullptr, fEditor.GetSelectedNodeView());
+    EXPECT_EQ(inner, fEditor.FindDropTarget(kShaderFlavor, {5, 5}, accepted));
     fEditor.SelectSocket(nullptr, true);
     fEditor.SetWindow(nullptr);
 }
