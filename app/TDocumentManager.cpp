@@ -528,6 +528,7 @@ void TDocumentManager::SetCurrentSelection(TSelection* selection) {
     fCurrentSelection = selection;
     ::SetCurrentSelection(selection);
     NotifyWindows(selection, true, false, nullptr, 0, 0, true);
+    if (auto changed = GetFloatingWindowHooks().frontDocumentChanged) changed();
 }
 
 void TDocumentManager::RemoveSelection(TSelection* selection) {

@@ -326,13 +326,16 @@ private:
     int16_t fUnnumberedCounter = 0;
 };
 
-/// What the document manager calls in the 3D window's floating windows, which app/ cannot see:
-/// the 3D window's registration installs it. An empty entry is not called.
+/// What the document manager calls in the floating windows of the modules above app/ (the 3D
+/// window's tool windows, the time controller), which app/ cannot see: their registrations install
+/// it. An empty entry is not called.
 struct TFloatingWindowHooks {
     /// Brings a shown numerical window up to date after a notice (`code`, `data`).
     void (*updateNumericalWindow)(KWindow* window, int32_t code, intptr_t data) = nullptr;
     /// Tells a visible camera window of a notice (`sender`, `code`, `data`).
     void (*notifyCameraWindow)(KWindow* window, TScene* sender, int32_t code, intptr_t data) = nullptr;
+    /// Another document's selection became the current one: the front document changed.
+    void (*frontDocumentChanged)() = nullptr;
 };
 /// Installs `hooks` in place of the present ones.
 void SetFloatingWindowHooks(const TFloatingWindowHooks& hooks);

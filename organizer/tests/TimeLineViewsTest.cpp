@@ -686,6 +686,24 @@ TEST_F(TimeLineDocument, TheControllerFollowsAndSetsTheFrontScenesTimeAndRate) {
         << error;
 }
 
+// The controller follows the front document: a document made current shows its own rate, which the
+// controller would otherwise show only after the next time change.
+TEST_F(TimeLineDocument, TheControllerShowsTheRateOfTheDocumentMadeCurrent) {
+    ASSERT_NE(nullptr, line);
+    InstallTimeLineHooks();
+    EXPECT_EQ(&UpdateTimeControllerForFrontDocument, GetFloatingWindowHooks().frontDocumentChanged);
+    TTimeControllerWindow& controller = OpenTimeControllerWindow();
+    window->Select();
+    winapi::testing::RunUntilIdle();
+    ASSERT_EQ(document, GetFrontSceneDocument());
+    ASSERT_EQ(30, controller.GetRatePopup()->GetValue());
+    session()->SetFrameRate(24);
+    fManager->SetCurrentSelection(nullptr);
+    fManager->SetCurrentSelection(document->GetSelection());
+    EXPECT_EQ(24, controller.GetRatePopup()->GetValue());
+    EXPECT_EQ(24, controller.GetTimeField()->GetFramesPerSecond());
+}
+
 namespace {
 
 /// Cooperative threads on a clock that stands still unless moved: playback, a process of its

@@ -2,6 +2,7 @@
 // installs for the time trackers.
 #include "organizer/timeline/TimeLineRegistrations.h"
 
+#include "app/TDocumentManager.h"
 #include "app/TSceneDocument.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
@@ -120,6 +121,10 @@ void InstallTimeLine() {
 void InstallTimeLineHooks() {
     if (gInstalled) return;
     gInstalled = true;
+    // The controller shows the front document's time and rate: it follows the front document.
+    TFloatingWindowHooks windowHooks = GetFloatingWindowHooks();
+    windowHooks.frontDocumentChanged = &UpdateTimeControllerForFrontDocument;
+    SetFloatingWindowHooks(windowHooks);
     TTimeLineHooks hooks;
     hooks.changeTime = &ChangeTimeHook;
     hooks.timeAtPosition = &TimeAtPositionHook;
@@ -132,6 +137,10 @@ void InstallTimeLineHooks() {
     hooks.showTime = &ShowTimeHook;
     hooks.redraw = &RedrawHook;
     SetTimeLineHooks(hooks);
+}
+
+void UpdateTimeControllerForFrontDocument() {
+    if (TTimeControllerWindow* controller = GetTimeControllerWindow()) controller->Update();
 }
 
 void CloseTimeController() {

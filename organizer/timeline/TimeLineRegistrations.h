@@ -27,8 +27,11 @@ TCreationToolsFiller SetCreationToolsFiller(TCreationToolsFiller filler);
 /// opens and the component's tool bar, when it exists, gets the creation tools before tool
 /// 9402 through the installed filler, all once.
 void InstallTimeLine();
-/// The time trackers' hooks alone, installed once (`InstallTimeLine`'s step).
+/// The time trackers' hooks alone, installed once (`InstallTimeLine`'s step), with the document
+/// manager's call of `UpdateTimeControllerForFrontDocument` when the front document changes.
 void InstallTimeLineHooks();
+/// The time controller, when there is one, shows the front document's time and rate.
+void UpdateTimeControllerForFrontDocument();
 /// The time controller, when it is still there (a start that failed closes no window), goes
 /// before the application terminates: its window needs the platform's graphics.
 void CloseTimeController();
