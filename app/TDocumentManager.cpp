@@ -2,6 +2,7 @@
 #include "app/TDocumentManager.h"
 
 #include "app/TPropertiesPalette.h"
+#include "app/TSceneApplication.h"
 #include "app/TSceneDocument.h"
 #include "app/TShellWindow.h"
 #include "components/ModuleBase.h"
@@ -564,15 +565,29 @@ KWindow* TDocumentManager::MakeFloatingWindow(int32_t command) {
     if (!field) return nullptr;
     if (*field) return *field;
     int16_t viewId = 0;
+    OSType kind = 0;
     switch (command) {
-    case kCameraWindowCommand: viewId = kCameraWindowView; break;
-    case kNumericalWindowCommand: viewId = kNumericalWindowView; break;
+    case kCameraWindowCommand:
+        viewId = kCameraWindowView, kind = kCameraWindowKind;
+        break;
+    case kNumericalWindowCommand:
+        viewId = kNumericalWindowView, kind = kNumericalWindowKind;
+        break;
     case kAlignmentWindowCommand:
-    case kAlignmentWindowCommand2: viewId = kAlignmentWindowView; break;
-    case kFindWindowCommand: viewId = kFindWindowView; break;
-    default: viewId = kPropertiesPaletteView; break;
+    case kAlignmentWindowCommand2:
+        viewId = kAlignmentWindowView, kind = kAlignmentWindowKind;
+        break;
+    case kFindWindowCommand:
+        viewId = kFindWindowView, kind = kFindWindowKind;
+        break;
+    default:
+        viewId = kPropertiesPaletteView, kind = kPropertiesPaletteKind;
+        break;
     }
     *field = GetViewServer().MakeWindow(viewId, nullptr);
+    // Workspaces keep a floating window under its id, and the application opens a kept window
+    // again by its kind: the id is the kind, not the template's number.
+    if (*field) (*field)->SetWindowID(kind);
     return *field;
 }
 

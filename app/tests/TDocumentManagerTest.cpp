@@ -469,13 +469,15 @@ TEST_F(DocumentManager, ThePropertiesPaletteIsMadeOnceAndShownAndSelectedEachTim
         OSType kind;
         int16_t view;
     };
+    // Each window's id is its kind, under which a workspace keeps it and the application opens it
+    // again (its template's number would never be opened again).
     for (const Case& c : {Case{kCameraWindowCommand, 'CaWi', kCameraWindowView},
                           Case{kAlignmentWindowCommand, 'AlWi', kAlignmentWindowView},
                           Case{kAlignmentWindowCommand2, 'AlWi', kAlignmentWindowView},
                           Case{kFindWindowCommand, 'FiWi', kFindWindowView}}) {
         KWindow* window = fManager->MakeFloatingWindow(c.command);
         ASSERT_NE(nullptr, window) << c.command;
-        EXPECT_EQ(OSType(c.view), window->GetWindowID()) << c.command;
+        EXPECT_EQ(c.kind, window->GetWindowID()) << c.command;
         EXPECT_EQ(c.kind, ViewId(window)) << c.command;
         EXPECT_EQ(1, CountWindows(c.kind)) << c.command;
         EXPECT_FALSE(window->IsVisible()) << "made, not shown: " << c.command;

@@ -221,7 +221,7 @@ protected:
 
 TEST_F(CameraWindowUi, TheTemplateFindsEveryClassOfTheWindow) {
     ASSERT_NE(nullptr, fWindow) << "the template makes the camera window";
-    EXPECT_EQ(OSType(kCameraWindowView), fWindow->GetWindowID());
+    EXPECT_EQ(OSType('CaWi'), fWindow->GetWindowID()) << "kept in workspaces under its kind";
     EXPECT_NE(nullptr, fWindow->GetLensChooser());
     EXPECT_NE(nullptr, fWindow->GetToolBar());
     EXPECT_NE(nullptr, dynamic_cast<TNavigationControl*>(fWindow->FindSubView('NAVC')));

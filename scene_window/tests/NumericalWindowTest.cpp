@@ -140,7 +140,8 @@ TEST_F(NumericalWindowScreen, WindowNumericalOpensItOnceAsAFloatingWindowKeptInW
     EXPECT_EQ(&window, &Open());
     EXPECT_TRUE(window.IsVisible());
     EXPECT_TRUE(window.IsFloating());
-    EXPECT_EQ(OSType(kNumericalWindowView), window.GetWindowID());
+    // Kept under its kind, by which the application opens a kept window again.
+    EXPECT_EQ(OSType('NuWi'), window.GetWindowID());
     for (OSType id : {'APLG', 'APLY', 'AUTO'}) EXPECT_NE(nullptr, window.FindSubView(id)) << id;
 }
 
