@@ -847,4 +847,48 @@ TEST_F(FreeFormScreen, TheWindowShowsThePlanesTheSectionsTheLitObjectAndTheShape
     }
 }
 
+/// The object in the window is lit by the modeler's own light, not by the document's lights
+/// (the document's default spot light misses it and the scene has no ambient light): seen from
+/// the side the light shines on (standard view 4), its pixels are not darker than 20 % grey in
+/// the flat and the smooth render mode (FreeFormModelerLit3.png and ...5.png).
+TEST_F(FreeFormScreen, TheObjectIsLitByTheModelersOwnLight) {
+    FreeFormModelerModule& modeler = Open(AddSolid(fWorld.Scene(), 1));
+    EVView& view = *modeler.GetView();
+    modeler.Activate(true);
+    modeler.ResetView();
+    modeler.SetStandardView(kFirstStandardViewCommand + 4);
+    view.SetPreviewFlag(true);
+    TExtrusionObject& object = *modeler.GetExtrusion();
+    TShape2D* square = object.GetSection(1)->GetDrawing()->GetRoot().GetChild(1);
+    ASSERT_NE(nullptr, square);
+    const TShapeBounds& bounds = square->GetBounds();
+    const Vector2 centre{(bounds.minX + bounds.maxX) / 2, (bounds.minY + bounds.maxY) / 2};
+    for (int32_t mode : {3, 5}) {
+        SCOPED_TRACE(mode);
+        view.SetRenderMode(mode, true);
+        view.UpdateArea(view.GetExtent(), 60000);
+        harness::RunUntilIdle();
+        HWND native = static_cast<HWND>(fWindow->GetWindowPeer()->GetNativeWindowData());
+        RECT rect{};
+        GetWindowRect(native, &rect);
+        const harness::Image image =
+            harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
+        std::string error;
+        const std::string name = "FreeFormModelerLit" + std::to_string(mode) + ".png";
+        EXPECT_TRUE(harness::WritePng((std::filesystem::path(::testing::TempDir()) / name).string(), image, &error))
+            << error;
+        // Between the square's centres on the two sections: inside the solid's picture.
+        view.Focus(true, nullptr);
+        const Point32 first = ProjectedPixel(modeler, object.GetSection(1), centre);
+        const Point32 second = ProjectedPixel(modeler, object.GetSection(2), centre);
+        const Point16 middle = OnScreen(view, {(first.v + second.v) / 2, (first.h + second.h) / 2});
+        const int x = middle.h - int(rect.left), y = middle.v - int(rect.top);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < image.width && y < image.height);
+        const uint32_t pixel = image.At(x, y);
+        constexpr uint32_t kFifthOfFull = 51;
+        for (int shift : {16, 8, 0})
+            EXPECT_GE((pixel >> shift) & 0xFF, kFifthOfFull) << std::hex << pixel;
+    }
+}
+
 } // namespace FreeFormModelerModuleTestFile
