@@ -875,7 +875,8 @@ TEST_F(FreeFormScreen, TheObjectIsLitByTheModelersOwnLight) {
             harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
         std::string error;
         const std::string name = "FreeFormModelerLit" + std::to_string(mode) + ".png";
-        EXPECT_TRUE(harness::WritePng((std::filesystem::path(::testing::TempDir()) / name).string(), image, &error))
+        EXPECT_TRUE(
+            harness::WritePng((std::filesystem::path(::testing::TempDir()) / name).string(), image, &error))
             << error;
         // Between the square's centres on the two sections: inside the solid's picture.
         view.Focus(true, nullptr);
@@ -886,8 +887,7 @@ TEST_F(FreeFormScreen, TheObjectIsLitByTheModelersOwnLight) {
         ASSERT_TRUE(x >= 0 && y >= 0 && x < image.width && y < image.height);
         const uint32_t pixel = image.At(x, y);
         constexpr uint32_t kFifthOfFull = 51;
-        for (int shift : {16, 8, 0})
-            EXPECT_GE((pixel >> shift) & 0xFF, kFifthOfFull) << std::hex << pixel;
+        for (int shift : {16, 8, 0}) EXPECT_GE((pixel >> shift) & 0xFF, kFifthOfFull) << std::hex << pixel;
     }
 }
 
