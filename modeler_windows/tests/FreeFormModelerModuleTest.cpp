@@ -33,6 +33,8 @@
 #include "modelers/freeform/TSectionProjector.h"
 #include "paint/shapes/InitPaint.h"
 #include "paint/shapes/TPaintShapeList.h"
+#include "platform/win32/NativeDialogs.h"
+#include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "rendering/RenderEffectFamilies.h"
@@ -59,6 +61,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -477,6 +480,34 @@ TEST_F(FreeFormWindow, APlaneSeenEdgeOnIsRecognised) {
     for (WorkingBoxPlane* plane : {&modeler.GetFloorPlane(), &modeler.GetYZPlane(), &modeler.GetXYPlane()})
         edgeOn += modeler.IsEdgeOn(*plane) ? 1 : 0;
     EXPECT_EQ(2, edgeOn);
+}
+
+TEST_F(FreeFormWindow, AClickOnThePlaneSeenEdgeOnShowsAlert9522AndEditsNothing) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    TPlaneEditor* section = modeler.GetSectionEditor();
+    int32_t command = kFirstStandardViewCommand + 1;
+    for (; command <= kFirstStandardViewCommand + 6 && !modeler.IsEdgeOn(section->GetPlaneView()); ++command)
+        modeler.DoCommand(command);
+    ASSERT_TRUE(modeler.IsEdgeOn(section->GetPlaneView())) << "a standard view sees the section edge-on";
+    const int32_t commands = modeler.GetCommandHandler()->CountCommands();
+    // The alert's own loop takes the Return key that closes it; its texts tell which one it is.
+    std::vector<std::string> texts;
+    RegisterDialogItemClasses();
+    {
+        wintest::DialogTextRecorder recorder;
+        harness::KeyDown(VK_RETURN);
+        harness::KeyUp(VK_RETURN);
+        // The view's corner, on no plane: the section editor stays current.
+        KEvent event(nullptr);
+        EXPECT_TRUE(modeler.DoMouseDown({2, 2}, event));
+        texts = recorder.GetTexts();
+    }
+    UnregisterDialogItemClasses();
+    harness::RunUntilIdle();
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(),
+                                     "The current plane is seen edge-on. Turn the view to edit on it."));
+    EXPECT_EQ(static_cast<TPlaneEditor*>(section), modeler.GetCurrentEditor());
+    EXPECT_EQ(commands, modeler.GetCommandHandler()->CountCommands()) << "no tracker was started";
 }
 
 TEST_F(FreeFormWindow, AResetObjectIsNamedOnceWhenThePreferencesAsk) {
