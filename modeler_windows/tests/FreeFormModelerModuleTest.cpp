@@ -21,6 +21,7 @@
 #include "foundation/CoThreads.h"
 #include "foundation/KEvent.h"
 #include "foundation/TString.h"
+#include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KFontSpec.h"
 #include "framework/KMenu.h"
@@ -427,6 +428,19 @@ TEST_F(FreeFormWindow, AMasterThatIsNoExtrusionFails1004) {
     } catch (const TFailure& failure) {
         EXPECT_EQ(1004, failure.Number());
     }
+}
+
+/// An open whose attach fails frees the window with its view before the module: the module's
+/// destructors must not reach the freed view (the sanitizers catch it).
+TEST_F(FreeFormWindow, AnOpenWhoseAttachFailsFreesTheModuleAfterItsView) {
+    TPrimitiveInstance* bare = NewPrimitiveInstance();
+    TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), bare);
+    TModuleRequest request;
+    request.family = kFreeFormFamily;
+    request.object = bare;
+    request.size = {480, 400};
+    EXPECT_FAILURE(fWorld.Manager().OpenModuleWindow(request), 1004);
+    winapi::testing::RunUntilIdle();
 }
 
 // Planes window and editing role -------------------------------------------------------------------
