@@ -739,7 +739,12 @@ void TZBuffer::TakeLights() {
     // A branch that is not part of the scene's lists (a modeler's own object with its own light)
     // is lit by the lights it holds itself, alone.
     std::vector<ILightNode*> own;
-    TakeBranchLights(fRoot, own);
+    try {
+        TakeBranchLights(fRoot, own);
+    } catch (...) {
+        for (ILightNode* light : own) light->Release();
+        throw;
+    }
     if (own.empty()) return;
     DropLights();
     fLights = std::move(own);
