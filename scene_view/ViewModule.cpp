@@ -114,11 +114,12 @@ void ShowStatusButton(KView* button, bool shown, KScrollView* scroller, Point32&
 
 ViewModule::~ViewModule() {
     // A view whose tree a window deleted is gone: the pane answers null for it then.
-    if (fPane) fView = fPane->GetView();
-    if (fView) {
-        fView->StopRedrawThread(true);
-        fView->SetModule(nullptr);
+    if (fPane) SetView(fPane->GetView());
+    if (GetView()) {
+        GetView()->StopRedrawThread(true);
+        GetView()->SetModule(nullptr);
     }
+    SetView(nullptr);
     // NOTE: a pane whose tree is alive stays for the window's next module, which adopts it by its
     // root (`GetViewPane`, `SetViewPane`); `DestroyViewPane` frees it. One whose tree a window
     // deleted can be adopted by no one and goes here.
@@ -129,6 +130,17 @@ ViewModule::~ViewModule() {
 }
 
 // Object and views ------------------------------------------------------------------------------
+
+EVView* ViewModule::GetView() const {
+    return static_cast<EVView*>(fView);
+}
+
+void ViewModule::SetView(EVView* view) {
+    if (view == fView) return;
+    if (fView) fView->RemoveWeakReference(&fView);
+    fView = view;
+    if (fView) fView->AddWeakReference(&fView);
+}
 
 void ViewModule::AttachObject(TSceneNode* object) {
     if (!object) Failure(-5, 0);
@@ -148,11 +160,11 @@ void ViewModule::AttachObject(TSceneNode* object) {
     const bool restore = hasParent && isObjectNode && !isInstance && (hjmp || !dimrAnswered);
     LayOutStatusButtons(apply, restore, true);
 
-    if (fView) {
-        fView->SetModule(this);
-        if (KView* super = fView->GetSuperView()) super->InvalidateAll();
+    if (GetView()) {
+        GetView()->SetModule(this);
+        if (KView* super = GetView()->GetSuperView()) super->InvalidateAll();
         // Only a window with its native part has an update area to validate.
-        if (fView->GetWindowPeer()) fView->ValidateViewRect(fView->GetExtent());
+        if (GetView()->GetWindowPeer()) GetView()->ValidateViewRect(GetView()->GetExtent());
     }
 }
 
@@ -171,12 +183,12 @@ void ViewModule::LayOutStatusButtons(bool apply, bool restore, bool redraw) {
 }
 
 void ViewModule::DetachFromWindow() {
-    if (fPane) fView = fPane->GetView();
-    if (fView) fView->StopRedrawThread(true);
+    if (fPane) SetView(fPane->GetView());
+    if (GetView()) GetView()->StopRedrawThread(true);
     ModuleBase::DetachFromWindow();
     // The pane may go on to the window's next module: the view must not call this one then.
-    if (fView && fView->GetModule() == this) fView->SetModule(nullptr);
-    fView = nullptr;
+    if (GetView() && GetView()->GetModule() == this) GetView()->SetModule(nullptr);
+    SetView(nullptr);
 }
 
 void ViewModule::InstallViews(KView* clientView) {
@@ -188,7 +200,7 @@ void ViewModule::InstallViews(KView* clientView) {
         window->SetPlacement({wide ? kMinimumLookWidth : kMinimumWidth, kMinimumHeight},
                              {limits.right, limits.bottom});
     }
-    if (fView) fView->SetScene(nullptr);
+    if (GetView()) GetView()->SetScene(nullptr);
     if (!fPane || !clientView) return;
 
     KView* root = fPane->GetRootView();
@@ -196,21 +208,22 @@ void ViewModule::InstallViews(KView* clientView) {
     root->SetDocument(clientView->GetDocument());
     const Point32 size = clientView->GetSize();
     root->SetSize({size.v + 1, size.h + 1}, true);
-    if (fView && fView->GetDrawingPort()) fView->GetDrawingPort()->SetTarget(fView->GetPort());
+    if (GetView() && GetView()->GetDrawingPort())
+        GetView()->GetDrawingPort()->SetTarget(GetView()->GetPort());
     if (!window) return;
     // The status line's neighbours follow the program's status bar.
     LayOutWindowParts(*window, kRenderStatusViewId);
-    window->SetTarget(fView);
+    window->SetTarget(GetView());
     if (window->IsActive())
-        if (KApplication* application = GetApplication()) application->SetTarget(fView);
+        if (KApplication* application = GetApplication()) application->SetTarget(GetView());
 }
 
 void ViewModule::RemoveViews(KView* clientView) {
     KView* root = fPane ? fPane->GetRootView() : nullptr;
     if (root) root->InvalidateFocus();
-    if (fView && fView->GetDrawingPort()) fView->GetDrawingPort()->SetTarget(nullptr);
+    if (GetView() && GetView()->GetDrawingPort()) GetView()->GetDrawingPort()->SetTarget(nullptr);
     KApplication* application = GetApplication();
-    if (fView && application && application->GetTarget() == fView) application->SetTarget(nullptr);
+    if (GetView() && application && application->GetTarget() == GetView()) application->SetTarget(nullptr);
     if (root && clientView && root->GetSuperView() == clientView) clientView->RemoveSubView(root);
 }
 
@@ -222,19 +235,19 @@ void ViewModule::SetupMenus() {
     GetIndexedString(text, kModuleTextList, manager && manager->GetAfcaFlag() ? 2 : 1);
     SetCommandText(kModuleTextCommand, text);
 
-    if (fView) {
-        EnableCommand(kZoomOutCommand, fView->GetZoomOutLevel() >= 0);
-        EnableCommand(kZoomInCommand, fView->GetZoomInLevel() <= kHighestPowerZoomLevel);
+    if (GetView()) {
+        EnableCommand(kZoomOutCommand, GetView()->GetZoomOutLevel() >= 0);
+        EnableCommand(kZoomInCommand, GetView()->GetZoomInLevel() <= kHighestPowerZoomLevel);
         EnableCommand(kActualSizeCommand, true);
 
-        const int32_t mode = fView->GetRenderMode();
+        const int32_t mode = GetView()->GetRenderMode();
         const int16_t chosen = GetInteractivePreviewPrefs().chosenPreset;
         for (int32_t item = 1; item <= CountInteractivePresets(); ++item)
             EnableCheckCommand(MenuItemToCommand(kPresetMenu, int16_t(item)), true,
                                item == chosen && mode == 4);
 
         const bool flagModes = mode >= 3 && mode <= 5;
-        const bool flag = flagModes && fView->GetPreviewFlag();
+        const bool flag = flagModes && GetView()->GetPreviewFlag();
         EnableCheckCommand(kPreviewFlagCommand, flagModes, flag);
         SetToolState(kPreviewFlagTool, flagModes, flag);
     }
@@ -248,22 +261,22 @@ bool ViewModule::DoKeyEvent(KEvent* event) {
         DoCommand(kModuleCommand);
         return true;
     }
-    if (event->IsCtrlKeyDown() && fView) {
+    if (event->IsCtrlKeyDown() && GetView()) {
         switch (character) {
         case '=':
-            fView->ApplyZoomLevel(kDefaultZoomLevel);
+            GetView()->ApplyZoomLevel(kDefaultZoomLevel);
             return true;
         case '-':
-            if (fView->GetZoomOutLevel() >= 0) DoCommand(kZoomOutCommand);
+            if (GetView()->GetZoomOutLevel() >= 0) DoCommand(kZoomOutCommand);
             return true;
         case '+':
-            if (fView->GetZoomInLevel() <= kHighestPowerZoomLevel) DoCommand(kZoomInCommand);
+            if (GetView()->GetZoomInLevel() <= kHighestPowerZoomLevel) DoCommand(kZoomInCommand);
             return true;
         default:
             break;
         }
     }
-    if (fView) fView->UpdateZoomCursor();
+    if (GetView()) GetView()->UpdateZoomCursor();
     return ModuleBase::DoKeyEvent(event);
 }
 
@@ -274,16 +287,16 @@ bool ViewModule::DoCommand(int32_t command) {
     const bool held = CommandToMenuItem(command, menu, item);
     if ((held || IsMenuItemCommand(command)) && menu == kPresetMenu) {
         GetInteractivePreviewPrefs().chosenPreset = item;
-        if (fView) fView->SetRenderMode(4, true);
+        if (GetView()) GetView()->SetRenderMode(4, true);
         return true;
     }
-    if (!fView) return ModuleBase::DoCommand(command);
+    if (!GetView()) return ModuleBase::DoCommand(command);
 
     for (const TModeCommand& mode : kModeCommands) {
         if (mode.command != command) continue;
-        fView->SetRenderMode(mode.mode, false);
+        GetView()->SetRenderMode(mode.mode, false);
         const int16_t* remembered = RememberedPreviewFlag(mode.mode);
-        fView->SetPreviewFlag(remembered ? *remembered != 0 : true);
+        GetView()->SetPreviewFlag(remembered ? *remembered != 0 : true);
         return true;
     }
     switch (command) {
@@ -294,13 +307,14 @@ bool ViewModule::DoCommand(int32_t command) {
         ZoomOut();
         return true;
     case kActualSizeCommand:
-        fView->ApplyZoomLevel(kDefaultZoomLevel);
+        GetView()->ApplyZoomLevel(kDefaultZoomLevel);
         return true;
     case kPreviewFlagCommand: {
-        const bool flag = !fView->GetPreviewFlag();
-        fView->SetPreviewFlag(flag);
-        if (int16_t* remembered = RememberedPreviewFlag(fView->GetRenderMode())) *remembered = flag ? 1 : 0;
-        fView->InvalidateRender();
+        const bool flag = !GetView()->GetPreviewFlag();
+        GetView()->SetPreviewFlag(flag);
+        if (int16_t* remembered = RememberedPreviewFlag(GetView()->GetRenderMode()))
+            *remembered = flag ? 1 : 0;
+        GetView()->InvalidateRender();
         return true;
     }
     default:
@@ -309,26 +323,27 @@ bool ViewModule::DoCommand(int32_t command) {
 }
 
 void ViewModule::ZoomIn() {
-    const int16_t level = fView->GetZoomInLevel();
+    const int16_t level = GetView()->GetZoomInLevel();
     if (level > kHighestPowerZoomLevel) return;
-    fView->ApplyZoomLevel(level);
-    if (fView->KView::GetCursorID() == kZoomInCursor && AtZoomInLimit(*fView))
-        fView->SetCursor(kNoZoomCursor);
+    GetView()->ApplyZoomLevel(level);
+    if (GetView()->KView::GetCursorID() == kZoomInCursor && AtZoomInLimit(*GetView()))
+        GetView()->SetCursor(kNoZoomCursor);
 }
 
 void ViewModule::ZoomOut() {
-    const int16_t level = fView->GetZoomOutLevel();
+    const int16_t level = GetView()->GetZoomOutLevel();
     if (level < 0) return;
-    fView->ApplyZoomLevel(level);
-    if (fView->KView::GetCursorID() == kZoomOutCursor && AtZoomOutLimit(*fView))
-        fView->SetCursor(kNoZoomCursor);
+    GetView()->ApplyZoomLevel(level);
+    if (GetView()->KView::GetCursorID() == kZoomOutCursor && AtZoomOutLimit(*GetView()))
+        GetView()->SetCursor(kNoZoomCursor);
 }
 
 // Activation ------------------------------------------------------------------------------------
 
 bool ViewModule::Activate(bool active) {
     if (active) {
-        if (fView && fView->GetDrawingPort()) fView->GetDrawingPort()->SetTarget(fView->GetPort());
+        if (GetView() && GetView()->GetDrawingPort())
+            GetView()->GetDrawingPort()->SetTarget(GetView()->GetPort());
         if (TPlanesView* planes = fPane ? fPane->GetPlanesView() : nullptr)
             ShowPlanesViewInSharedWindow(*planes);
         if (TSelection* selection = GetSelection()) selection->SetEditingViewActive(true);
@@ -355,10 +370,10 @@ void ViewModule::OpenPartnerHierarchy() {
         if (ModuleBase* opened = manager->FindModuleOfWindow(window)) opened->SetSelection(GetSelection());
         frame.Remove();
     } catch (const TFailure& failure) { // reported at most once per view, the status tells the rest
-        if (failure.Number() == kPassedOnFailure || !fView) Failure(failure.Number(), failure.Message());
-        fView->SetRenderStatus(failure.Number() == kOutOfMemory ? kOutOfMemoryStatus : kFailedStatus);
-        if (fView->GetFailureShown()) return;
-        fView->SetFailureShown(true);
+        if (failure.Number() == kPassedOnFailure || !GetView()) Failure(failure.Number(), failure.Message());
+        GetView()->SetRenderStatus(failure.Number() == kOutOfMemory ? kOutOfMemoryStatus : kFailedStatus);
+        if (GetView()->GetFailureShown()) return;
+        GetView()->SetFailureShown(true);
         Failure(failure.Number(), failure.Message());
     }
 }
@@ -366,7 +381,7 @@ void ViewModule::OpenPartnerHierarchy() {
 // Notices and messages --------------------------------------------------------------------------
 
 void ViewModule::Notify(TScene* scene, int32_t notice, intptr_t data) {
-    if (fView) fView->Notify(notice, data);
+    if (GetView()) GetView()->Notify(notice, data);
     ModuleBase::Notify(scene, notice, data);
 }
 
@@ -383,17 +398,18 @@ intptr_t ViewModule::HandleMessage(OSType message, intptr_t data) {
     case 'GSTA': {
         ModuleBase::HandleMessage(message, data);
         auto* status = reinterpret_cast<int16_t*>(data);
-        if (status && fView && *status < fView->GetRenderStatus()) *status = fView->GetRenderStatus();
+        if (status && GetView() && *status < GetView()->GetRenderStatus())
+            *status = GetView()->GetRenderStatus();
         return 1;
     }
     case 'GetC':
-        return fView ? reinterpret_cast<intptr_t>(fView->GetCamera()) : 0;
+        return GetView() ? reinterpret_cast<intptr_t>(GetView()->GetCamera()) : 0;
     case 'PrCh':
-        if (fView && fView->GetRenderMode() == 4) fView->SetRenderMode(4, true);
+        if (GetView() && GetView()->GetRenderMode() == 4) GetView()->SetRenderMode(4, true);
         return ModuleBase::HandleMessage(message, data);
     case 'WKCa': {
         auto* camera = reinterpret_cast<TCameraNode*>(data);
-        if (fView && fView->GetCamera() == camera) return 1;
+        if (GetView() && GetView()->GetCamera() == camera) return 1;
         return fPane && fPane->GetHistory().UsesCamera(camera) ? 1 : 0;
     }
     default:
@@ -422,13 +438,13 @@ void ViewModule::CreateViewPane() {
     if (fPane) DestroyViewPane();
     fPane = new TViewPane(kViewPaneViewId);
     fPane->SetHolder(this);
-    fView = fPane->GetView();
+    SetView(fPane->GetView());
 }
 
 void ViewModule::DestroyViewPane() {
-    if (fPane) fView = fPane->GetView();
-    if (fView) fView->StopRedrawThread(true);
-    fView = nullptr;
+    if (fPane) SetView(fPane->GetView());
+    if (GetView()) GetView()->StopRedrawThread(true);
+    SetView(nullptr);
     delete fPane;
     fPane = nullptr;
 }
@@ -444,12 +460,12 @@ void ViewModule::SetViewPane(KView* pane) {
     if (adopted && adopted->GetHolder() && adopted->GetHolder() != this) adopted->GetHolder()->ForgetPane();
     fPane = adopted;
     if (fPane) fPane->SetHolder(this);
-    fView = fPane ? fPane->GetView() : nullptr;
+    SetView(fPane ? fPane->GetView() : nullptr);
 }
 
 void ViewModule::ForgetPane() {
     fPane = nullptr;
-    fView = nullptr;
+    SetView(nullptr);
 }
 
 bool ViewModule::IsOnlyWindow() {
@@ -482,7 +498,7 @@ bool ViewModule::TrackCursor(Point32) {
 void ViewModule::MouseEnteredView(bool) {}
 
 void ViewModule::AddViewRegion(TSceneNode*, Rect32* region, const Rect32&) {
-    if (region && fView) *region = fView->GetExtent();
+    if (region && GetView()) *region = GetView()->GetExtent();
 }
 
 void ViewModule::DrawOverlay(const Rect32&, ILineDrawer*) {}
@@ -490,7 +506,7 @@ void ViewModule::DrawOverlay(const Rect32&, ILineDrawer*) {}
 void ViewModule::DrawOnPort(KPort*, const Rect32&) {}
 
 void ViewModule::GetSelectionRegions(Rect16& first, Rect16& second) {
-    const Rect32 frame = fView ? fView->GetExtent() : Rect32{};
+    const Rect32 frame = GetView() ? GetView()->GetExtent() : Rect32{};
     first = second = frame.ToRect16();
 }
 

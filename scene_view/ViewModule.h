@@ -103,13 +103,15 @@ public:
 
     // Non-virtual ---------------------------------------------------------------------------------
 
-    EVView* GetView() const { return fView; }
+    /// The module's view; null once the view is gone.
+    EVView* GetView() const;
     TViewPane* GetPane() const { return fPane; }
     /// 'ClsW': unless the module's window is a main window, the first other open module that
     /// posts its commands where this one does and whose window is a main window makes this
     /// module run its command 9428.
     void OnWindowClosing();
-    void SetView(EVView* view) { fView = view; }
+    /// The module's view, forgotten when the view is destroyed (a weak reference).
+    void SetView(EVView* view);
     TSceneNode* GetAttachedObject() const { return fAttachedObject; }
     bool GetDisplayFlag() const { return fDisplayFlag != 0; }
     void SetDisplayFlag(bool flag) { fDisplayFlag = flag ? 1 : 0; }
@@ -130,7 +132,8 @@ private:
     /// Another module adopted the pane.
     void ForgetPane();
 
-    EVView* fView = nullptr;
+    /// Weak: the view's destructor clears it (a failed open frees the window before the module).
+    KView* fView = nullptr;
     TViewPane* fPane = nullptr;
     TSceneNode* fAttachedObject = nullptr;
     uint8_t fDisplayFlag = 0;

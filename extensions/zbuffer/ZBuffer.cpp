@@ -606,6 +606,8 @@ private:
     void ForgetGeometryOf(IUnknown* object);
     const TMesh& MeshOf(IMaster* master, int32_t level);
     void TakeLights();
+    /// Appends to `own`, held, the lights in `node`'s subtree that `fLights` does not hold.
+    void TakeBranchLights(ISceneNode* node, std::vector<ILightNode*>& own) const;
     Rgb DisplayColourOf(IObjectNode* node, const TMesh& mesh);
     Rgb Light(const TQuality& quality, Vector3 point, Vector3 normal, Rgb colour) const;
     void SampleLights(const TQuality& quality, Vector3 point);
@@ -734,6 +736,32 @@ void TZBuffer::TakeLights() {
     const int32_t count = scene->GetLightCount();
     for (int32_t i = 1; i <= count; ++i)
         if (ILightNode* light = scene->GetLight(i)) fLights.push_back(light);
+    // A branch that is not part of the scene's lists (a modeler's own object with its own light)
+    // is lit by the lights it holds itself, alone.
+    std::vector<ILightNode*> own;
+    try {
+        TakeBranchLights(fRoot, own);
+    } catch (...) {
+        for (ILightNode* light : own) light->Release();
+        throw;
+    }
+    if (own.empty()) return;
+    DropLights();
+    fLights = std::move(own);
+}
+
+void TZBuffer::TakeBranchLights(ISceneNode* node, std::vector<ILightNode*>& own) const {
+    if (ILightNode* light = Query<ILightNode>(node, IID_ILightNode)) {
+        if (std::find(fLights.begin(), fLights.end(), light) == fLights.end())
+            own.push_back(light);
+        else
+            light->Release();
+    }
+    for (ISceneNode* child = node->GetFirstChild(); child;) {
+        THeld<ISceneNode> held(child);
+        TakeBranchLights(child, own);
+        child = child->GetNextSibling();
+    }
 }
 
 Rgb TZBuffer::DisplayColourOf(IObjectNode* node, const TMesh& mesh) {

@@ -21,6 +21,7 @@
 #include "foundation/CoThreads.h"
 #include "foundation/KEvent.h"
 #include "foundation/TString.h"
+#include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KFontSpec.h"
 #include "framework/KMenu.h"
@@ -33,6 +34,8 @@
 #include "modelers/freeform/TSectionProjector.h"
 #include "paint/shapes/InitPaint.h"
 #include "paint/shapes/TPaintShapeList.h"
+#include "platform/win32/NativeDialogs.h"
+#include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "rendering/RenderEffectFamilies.h"
@@ -59,6 +62,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -426,6 +430,19 @@ TEST_F(FreeFormWindow, AMasterThatIsNoExtrusionFails1004) {
     }
 }
 
+/// An open whose attach fails frees the window with its view before the module: the module's
+/// destructors must not reach the freed view (the sanitizers catch it).
+TEST_F(FreeFormWindow, AnOpenWhoseAttachFailsFreesTheModuleAfterItsView) {
+    TPrimitiveInstance* bare = NewPrimitiveInstance();
+    TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), bare);
+    TModuleRequest request;
+    request.family = kFreeFormFamily;
+    request.object = bare;
+    request.size = {480, 400};
+    EXPECT_FAILURE(fWorld.Manager().OpenModuleWindow(request), 1004);
+    winapi::testing::RunUntilIdle();
+}
+
 // Planes window and editing role -------------------------------------------------------------------
 
 TEST_F(FreeFormWindow, HidingPlane1TurnsTheYZEditorOffAndChoosingPlane0MakesTheXYEditorCurrent) {
@@ -477,6 +494,34 @@ TEST_F(FreeFormWindow, APlaneSeenEdgeOnIsRecognised) {
     for (WorkingBoxPlane* plane : {&modeler.GetFloorPlane(), &modeler.GetYZPlane(), &modeler.GetXYPlane()})
         edgeOn += modeler.IsEdgeOn(*plane) ? 1 : 0;
     EXPECT_EQ(2, edgeOn);
+}
+
+TEST_F(FreeFormWindow, AClickOnThePlaneSeenEdgeOnShowsAlert9522AndEditsNothing) {
+    FreeFormModelerModule& modeler = Open(AddObject());
+    TPlaneEditor* section = modeler.GetSectionEditor();
+    int32_t command = kFirstStandardViewCommand + 1;
+    for (; command <= kFirstStandardViewCommand + 6 && !modeler.IsEdgeOn(section->GetPlaneView()); ++command)
+        modeler.DoCommand(command);
+    ASSERT_TRUE(modeler.IsEdgeOn(section->GetPlaneView())) << "a standard view sees the section edge-on";
+    const int32_t commands = modeler.GetCommandHandler()->CountCommands();
+    // The alert's own loop takes the Return key that closes it; its texts tell which one it is.
+    std::vector<std::string> texts;
+    RegisterDialogItemClasses();
+    {
+        wintest::DialogTextRecorder recorder;
+        harness::KeyDown(VK_RETURN);
+        harness::KeyUp(VK_RETURN);
+        // The view's corner, on no plane: the section editor stays current.
+        KEvent event(nullptr);
+        EXPECT_TRUE(modeler.DoMouseDown({2, 2}, event));
+        texts = recorder.GetTexts();
+    }
+    UnregisterDialogItemClasses();
+    harness::RunUntilIdle();
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(),
+                                     "The current plane is seen edge-on. Turn the view to edit on it."));
+    EXPECT_EQ(static_cast<TPlaneEditor*>(section), modeler.GetCurrentEditor());
+    EXPECT_EQ(commands, modeler.GetCommandHandler()->CountCommands()) << "no tracker was started";
 }
 
 TEST_F(FreeFormWindow, AResetObjectIsNamedOnceWhenThePreferencesAsk) {
@@ -844,6 +889,50 @@ TEST_F(FreeFormScreen, TheWindowShowsThePlanesTheSectionsTheLitObjectAndTheShape
         ASSERT_TRUE(x >= 0 && y >= 0 && x + 2 < image.width && y + 2 < image.height);
         EXPECT_EQ(0x000000u, image.At(x, y)) << "the frame";
         EXPECT_EQ(0xFFFFFFu, image.At(x + 1, y + 1)) << "erased";
+    }
+}
+
+/// The object in the window is lit by the modeler's own light, not by the document's lights
+/// (the document's default spot light misses it and the scene has no ambient light): seen from
+/// the side the light shines on (standard view 4), its pixels are not darker than 20 % grey in
+/// the flat and the smooth render mode (FreeFormModelerLit3.png and ...5.png).
+TEST_F(FreeFormScreen, TheObjectIsLitByTheModelersOwnLight) {
+    FreeFormModelerModule& modeler = Open(AddSolid(fWorld.Scene(), 1));
+    EVView& view = *modeler.GetView();
+    modeler.Activate(true);
+    modeler.ResetView();
+    modeler.SetStandardView(kFirstStandardViewCommand + 4);
+    view.SetPreviewFlag(true);
+    TExtrusionObject& object = *modeler.GetExtrusion();
+    TShape2D* square = object.GetSection(1)->GetDrawing()->GetRoot().GetChild(1);
+    ASSERT_NE(nullptr, square);
+    const TShapeBounds& bounds = square->GetBounds();
+    const Vector2 centre{(bounds.minX + bounds.maxX) / 2, (bounds.minY + bounds.maxY) / 2};
+    for (int32_t mode : {3, 5}) {
+        SCOPED_TRACE(mode);
+        view.SetRenderMode(mode, true);
+        view.UpdateArea(view.GetExtent(), 60000);
+        harness::RunUntilIdle();
+        HWND native = static_cast<HWND>(fWindow->GetWindowPeer()->GetNativeWindowData());
+        RECT rect{};
+        GetWindowRect(native, &rect);
+        const harness::Image image =
+            harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
+        std::string error;
+        const std::string name = "FreeFormModelerLit" + std::to_string(mode) + ".png";
+        EXPECT_TRUE(
+            harness::WritePng((std::filesystem::path(::testing::TempDir()) / name).string(), image, &error))
+            << error;
+        // Between the square's centres on the two sections: inside the solid's picture.
+        view.Focus(true, nullptr);
+        const Point32 first = ProjectedPixel(modeler, object.GetSection(1), centre);
+        const Point32 second = ProjectedPixel(modeler, object.GetSection(2), centre);
+        const Point16 middle = OnScreen(view, {(first.v + second.v) / 2, (first.h + second.h) / 2});
+        const int x = middle.h - int(rect.left), y = middle.v - int(rect.top);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < image.width && y < image.height);
+        const uint32_t pixel = image.At(x, y);
+        constexpr uint32_t kFifthOfFull = 51;
+        for (int shift : {16, 8, 0}) EXPECT_GE((pixel >> shift) & 0xFF, kFifthOfFull) << std::hex << pixel;
     }
 }
 
