@@ -438,6 +438,10 @@ void TToolbarView::AddTool(int16_t tool, int16_t key, const TString& name, int16
     if (ids && ids->GetDefaultTool() == 0 && IsTool(command)) ids->SetDefaultTool(tool);
 }
 
+void TToolbarView::SetName(const TString& name) {
+    fName.SetBytes(name.GetText(), std::min(name.GetByteLength(), fName.GetCapacity()));
+}
+
 void TToolbarView::BuildFromTBAR(int16_t id, KToolIdList* ids) {
     if (id == 0) return;
     KResourceRef resource = ::GetResource('TBAR', id);
@@ -450,7 +454,7 @@ void TToolbarView::BuildFromTBAR(int16_t id, KToolIdList* ids) {
     TBARReader reader(resource);
     TString255 name;
     reader.Text(name);
-    fName.SetBytes(name.GetText(), std::min(name.GetByteLength(), fName.GetCapacity()));
+    SetName(name);
     if (TakesPartInToolSelection())
         if (KWindow* window = GetWindow()) window->SetTitle(fName);
     const int16_t count = reader.Short();

@@ -182,6 +182,8 @@ public:
     KToolEntry* FindEntry(int16_t tool);
 
     const TString63& GetName() const { return fName; }
+    /// Renames the tool bar (the name the tool bar list shows), cut to 63 bytes.
+    void SetName(const TString& name);
     int16_t GetTBARId() const { return fTBARId; }
     KCommandHandler* GetCommandTarget() const { return fCommandTarget; }
     void SetCommandTarget(KCommandHandler* target) { fCommandTarget = target; }

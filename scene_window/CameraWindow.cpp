@@ -17,6 +17,7 @@
 #include "foundation/TTokenObject.h"
 #include "foundation/TokenText.h"
 #include "framework/KApplication.h"
+#include "framework/KModalDialog.h"
 #include "framework/KViewServer.h"
 #include "rendering/TRenderSession.h"
 #include "scene/TCameraComponent.h"
@@ -83,36 +84,7 @@ void DimView(KView* view, bool dimmed) {
     if (view && view->IsDimmed() != dimmed) view->SetDimmed(dimmed, true, true);
 }
 
-/// A dialog of the view server, closed when the scope ends unless the modal run closed it.
-class TCameraDialogScope {
-public:
-    explicit TCameraDialogScope(int16_t viewId)
-        : fWindow(FailIfNull(GetViewServer().MakeWindow(viewId, nullptr))) {
-        fLeft = fWindow;
-        fWindow->AddWeakReference(&fLeft);
-    }
-    ~TCameraDialogScope() {
-        if (!fLeft) return;
-        fWindow->RemoveWeakReference(&fLeft);
-        const bool freed = fWindow->IsFreedOnClose();
-        fWindow->Close();
-        if (!freed) delete fWindow;
-    }
-    TCameraDialogScope(const TCameraDialogScope&) = delete;
-    TCameraDialogScope& operator=(const TCameraDialogScope&) = delete;
-
-    template <class View>
-    View* Find(OSType id) const {
-        return fLeft ? dynamic_cast<View*>(fWindow->FindSubView(id)) : nullptr;
-    }
-    OSType Pose() { return fWindow->PoseModally(); }
-
-private:
-    KWindow* fWindow;
-    KView* fLeft = nullptr;
-};
-
-bool IsDialogItemOn(const TCameraDialogScope& dialog, OSType id) {
+bool IsDialogItemOn(const KModalDialog& dialog, OSType id) {
     auto* control = dialog.Find<KPlatformControl>(id);
     return control && control->GetValue() != 0;
 }
@@ -399,7 +371,7 @@ void CameraWindow::ChoosePosition(ModuleBase* module, TCameraNode* camera) {
 
 void CameraWindow::RunSaveDialog(ModuleBase& module, TCameraNode& camera) {
     {
-        TCameraDialogScope dialog(kSaveCameraPositionView);
+        KModalDialog dialog(kSaveCameraPositionView);
         TString255 name;
         camera.GetName(name);
         if (auto* field = dialog.Find<KStaticText>(kNameId)) field->SetText(name, false);
@@ -426,7 +398,7 @@ void CameraWindow::RunSaveDialog(ModuleBase& module, TCameraNode& camera) {
 
 void CameraWindow::RunDeleteDialog(ModuleBase& module, TCameraNode& camera) {
     {
-        TCameraDialogScope dialog(kDeleteCameraPositionsView);
+        KModalDialog dialog(kDeleteCameraPositionsView);
         TScene* scene = camera.GetScene();
         auto* list = dialog.Find<TCPTextListView>(kListId);
         if (list) {
@@ -447,7 +419,7 @@ void CameraWindow::RunDeleteDialog(ModuleBase& module, TCameraNode& camera) {
 }
 
 void CameraWindow::RunStepsDialog() {
-    TCameraDialogScope dialog(kCameraStepsView);
+    KModalDialog dialog(kCameraStepsView);
     auto* move = dialog.Find<TFixedNumberText>(kMoveStepId);
     auto* angle = dialog.Find<TFixedNumberText>(kAngleStepId);
     if (move) move->SetValue(fMoveStep, false);

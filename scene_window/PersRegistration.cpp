@@ -55,8 +55,9 @@ void MakeObjectPalette() {
     KWindow* window = GetViewServer().MakeWindow(kObjectPaletteWindow, nullptr);
     auto* toolbar = window ? dynamic_cast<TToolbarView*>(window->FindSubView('tool')) : nullptr;
     if (!toolbar) return;
-    // FIXME(3D views 12): the tool
-    // bar takes the window's title as its name once tool bars can be renamed.
+    TString255 title;
+    window->GetTitle(title);
+    toolbar->SetName(title);
     toolbar->Clear();
     FillCreationToolbar(*toolbar, -1);
     toolbar->SetOrientation(4);

@@ -596,12 +596,7 @@ std::string ListItem(int16_t list, int16_t index) {
     return text.GetText();
 }
 
-void DumpScreen(const char* name) {
-    harness::RunUntilIdle();
-    std::string error;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-    EXPECT_TRUE(harness::WritePng(path, harness::CaptureScreen(), &error)) << error;
-}
+using winapi::testing::DumpScreen;
 
 TEST_F(DocumentManager, ThePalettesCommandHidesAndShowsThePalettesWhereTheyWere) {
     TPalettesMenu menu;

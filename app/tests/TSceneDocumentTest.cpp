@@ -893,12 +893,7 @@ TEST(SceneDocumentRender, APresetItemOfTheRenderMenuRendersWithItsPresetAfterADe
 
 // On the screen --------------------------------------------------------------------------------------
 
-void DumpScreen(const char* name) {
-    winapi::testing::RunUntilIdle();
-    std::string error;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-    EXPECT_TRUE(winapi::testing::WritePng(path, winapi::testing::CaptureScreen(), &error)) << error;
-}
+using winapi::testing::DumpScreen;
 
 /// The render-stopped window (RenderStopped.png) and the question before a save in another
 /// format (ForeignSave.png), left on the screen and dumped into the test's temporary folder.

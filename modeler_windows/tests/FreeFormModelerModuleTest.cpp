@@ -153,16 +153,7 @@ protected:
 class FreeFormWindow : private TModuleHostFirst, public ::testing::Test {
 protected:
     FreeFormWindow() {
-        namespace fs = std::filesystem;
-        InstallPaintShapeLists();
-        RegisterCameraFamily(*GetComponentRegistry());
-        RegisterLightFamilies(*GetComponentRegistry());
-        const fs::path extensions = fs::path(fFolder.Path()) / "Extensions";
-        fs::create_directories(extensions);
-        for (const char* module : {"Cameras", "Lights"})
-            fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / module, extensions / module,
-                     fs::copy_options::recursive);
-        EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
+        modeler_test::LoadShippedModules(fFolder.Path(), {"Cameras", "Lights"});
         TComponentRegistry* registry = GetComponentRegistry();
         registry->RegisterFamily("Free-Form", kFreeFormFamily, nullptr, nullptr, 'void', nullptr, 1);
         fInfo = registry->AddModule(&NewFreeForm, kFreeFormModuleRecord);
@@ -282,16 +273,7 @@ private:
 class FreeFormScreen : private TModuleHostFirst, public ::testing::Test {
 protected:
     FreeFormScreen() {
-        namespace fs = std::filesystem;
-        InstallPaintShapeLists();
-        RegisterCameraFamily(*GetComponentRegistry());
-        RegisterLightFamilies(*GetComponentRegistry());
-        const fs::path extensions = fs::path(fFolder.Path()) / "Extensions";
-        fs::create_directories(extensions);
-        for (const char* module : {"Cameras", "Lights", "ZBuffer"})
-            fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / module, extensions / module,
-                     fs::copy_options::recursive);
-        EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
+        modeler_test::LoadShippedModules(fFolder.Path(), {"Cameras", "Lights", "ZBuffer"});
         TComponentRegistry* registry = GetComponentRegistry();
         registry->RegisterFamily("Free-Form", kFreeFormFamily, nullptr, nullptr, 'void', nullptr, 1);
         TModuleInfo* info = registry->AddModule(&NewFreeForm, kFreeFormModuleRecord);

@@ -89,16 +89,7 @@ protected:
 class ModelerWindow : private TModuleHostFirst, public ::testing::Test {
 protected:
     ModelerWindow() {
-        namespace fs = std::filesystem;
-        InstallPaintShapeLists();
-        RegisterCameraFamily(*GetComponentRegistry());
-        RegisterLightFamilies(*GetComponentRegistry());
-        const fs::path extensions = fs::path(fFolder.Path()) / "Extensions";
-        fs::create_directories(extensions);
-        for (const char* module : {"Cameras", "Lights"})
-            fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / module, extensions / module,
-                     fs::copy_options::recursive);
-        EXPECT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
+        modeler_test::LoadShippedModules(fFolder.Path(), {"Cameras", "Lights"});
         fWorld.Manager().AddModuleFamily(AddTestFamily(kTestModelerFamily, &NewTestModeler));
         fFirst = AddObject({{-1, -2, -3}, {3, 2, 5}});
         fSecond = AddObject({{10, 10, 10}, {11, 12, 13}});

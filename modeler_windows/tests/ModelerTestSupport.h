@@ -1,9 +1,15 @@
-// modeler_windows/tests/ModelerTestSupport.h - what the modeler tests share: an object of a new
-// master in the scene, and a modeler window opened on an object.
+// modeler_windows/tests/ModelerTestSupport.h - what the modeler tests share: the shipped modules
+// a modeler window draws with, an object of a new master in the scene, and a modeler window
+// opened on an object.
 #pragma once
 
 #include "app/TDocumentManager.h"
 #include "app/TShellWindow.h"
+#include "components/ExtensionScan.h"
+#include "components/TComponentRegistry.h"
+#include "paint/shapes/TPaintShapeList.h"
+#include "scene/TCameraComponent.h"
+#include "scene/TLightComponent.h"
 #include "scene/TObjectNode.h"
 #include "scene/TPrimitive.h"
 #include "scene/TScene.h"
@@ -11,9 +17,27 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace modeler_test {
+
+/// The paint shapes' lists and the camera and light families, then the program's shipped
+/// extension modules `modules` copied into `folder`/Extensions and scanned from there.
+inline void LoadShippedModules(const std::string& folder, std::initializer_list<const char*> modules) {
+    namespace fs = std::filesystem;
+    InstallPaintShapeLists();
+    RegisterCameraFamily(*GetComponentRegistry());
+    RegisterLightFamilies(*GetComponentRegistry());
+    const fs::path extensions = fs::path(folder) / "Extensions";
+    fs::create_directories(extensions);
+    for (const char* module : modules)
+        fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / module, extensions / module,
+                 fs::copy_options::recursive);
+    EXPECT_TRUE(ScanExtensionModules(folder.c_str(), nullptr));
+}
 
 /// An instance of `master` (which the scene takes) at the top of the scene's tree.
 inline TPrimitiveInstance* AddInstance(TScene& scene, TMaster* master) {

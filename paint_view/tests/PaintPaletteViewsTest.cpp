@@ -89,14 +89,7 @@ std::string Text(KView* view) {
     return shown.GetText();
 }
 
-void DumpScreen(const char* name) {
-    harness::RunUntilIdle();
-    const harness::Image image = harness::CaptureScreen();
-    std::string error;
-    EXPECT_TRUE(
-        harness::WritePng((std::filesystem::path(::testing::TempDir()) / name).string(), image, &error))
-        << error;
-}
+using winapi::testing::DumpScreen;
 
 class PaintPalette : public paint_view_test::PaintModuleWindow {
 protected:

@@ -84,18 +84,12 @@ inline TModuleInfo* AddTestFamily(OSType id, ComponentCreator creator) {
 
 /// Writes the virtual screen to `name` in the test's temporary folder.
 inline void DumpScreen(const char* name) {
-    harness::RunUntilIdle();
-    std::string error;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-    EXPECT_TRUE(harness::WritePng(path, harness::CaptureScreen(), &error)) << error;
+    winapi::testing::DumpScreen(name);
 }
 
 /// Writes the part of the virtual screen inside `rect` to `name` in the temporary folder.
 inline void DumpScreenPart(const char* name, const winapi::ScreenRect& rect) {
-    harness::RunUntilIdle();
-    std::string error;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-    EXPECT_TRUE(harness::WritePng(path, harness::CaptureScreen(rect), &error)) << error;
+    winapi::testing::DumpScreen(name, rect);
 }
 
 class TModuleWorld {

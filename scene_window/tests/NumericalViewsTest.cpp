@@ -65,12 +65,7 @@ TExternalComponent* NewNothing(TComponentInfo*) {
     return nullptr;
 }
 
-void DumpScreen(const char* name) {
-    harness::RunUntilIdle();
-    std::string error;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-    EXPECT_TRUE(harness::WritePng(path, harness::CaptureScreen(), &error)) << error;
-}
+using winapi::testing::DumpScreen;
 
 /// The numerical window open over three cubes of a scene, with the perspective preferences, the
 /// test module as the current selection's view module and a working box at (2, 0, 0).

@@ -74,12 +74,7 @@ public:
     std::optional<uint8_t> fBusy;
 };
 
-void DumpScreen(const char* name) {
-    harness::RunUntilIdle();
-    std::string error;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-    EXPECT_TRUE(harness::WritePng(path, harness::CaptureScreen(), &error)) << error;
-}
+using winapi::testing::DumpScreen;
 
 /// The program's screen and resources, a document manager whose current selection's view module
 /// is the test module, and two cubes of a scene to select.

@@ -3,12 +3,14 @@
 #include "platform/winapi/testing/ScreenImage.h"
 
 #include "platform/winapi/ScreenDump.h"
+#include "platform/winapi/testing/TestHarness.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace winapi::testing {
 namespace {
@@ -105,6 +107,17 @@ bool ReadPng(const std::string& path, Image& image, std::string* error) {
     ::testing::AssertionResult result = ImagesEqual(actual, golden);
     if (!result) return ::testing::AssertionFailure() << goldenPath << ": " << result.message();
     return result;
+}
+
+void DumpScreen(const std::string& name, const ScreenRect& rect) {
+    RunUntilIdle();
+    std::string error;
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
+    EXPECT_TRUE(WritePng(path, CaptureScreen(rect), &error)) << error;
+}
+
+void DumpScreen(const std::string& name) {
+    DumpScreen(name, {0, 0, ScreenWidth(), ScreenHeight()});
 }
 
 } // namespace winapi::testing

@@ -45,4 +45,9 @@ struct PixelExpectation {
 /// when TESSERA_UPDATE_GOLDENS is set).
 ::testing::AssertionResult ScreenMatchesGolden(const std::string& goldenPath, const ScreenRect& rect);
 
+/// Lets the queued work run, then writes the screen (or its part inside `rect`) as the PNG `name`
+/// in the test's temporary folder, for a person to look at; a write that fails fails the test.
+void DumpScreen(const std::string& name);
+void DumpScreen(const std::string& name, const ScreenRect& rect);
+
 } // namespace winapi::testing
