@@ -21,10 +21,10 @@ resource 'STR#' 1703 {
 // ("Planes") along its top and the tools ("Tools", the group of 'TBAR' 3001, 5000 and 3002)
 // along its left side, and keeps the floating palettes hidden until they are asked for, each
 // placed (relative to the frame) along the screen's right edge, below the menu bar and apart
-// from the others: the properties palette at the top, the camera window below it, the
-// alignment window (at its collapsed size) below that, or to the camera window's left where the
-// screen is not tall enough, with the find window to its left and their bottoms in line; on the
-// smallest screen the find window covers the alignment window's left edge. The thread monitor, opened
+// from the others: the properties palette at the top, the camera window (expanded) below it,
+// the alignment window (at its collapsed size) to the camera window's left, with the find window
+// to its left and their bottoms in line; on the smallest screen the camera window covers the
+// palette's lower part and the find window the alignment window's left edge. The thread monitor, opened
 // at start-up, stays shown where it opens: a window of the program without a state in the
 // preset would be hidden. The presets hold no document window: a new document keeps the
 // windows it opens with.
@@ -40,17 +40,17 @@ resource 'prwk' 1 {
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1130452841\r\n"  // camera window 'CaWi'
-    text "    locH 1092\r\n    locV 400\r\n    sizH 180\r\n    sizV 180\r\n"
+    text "    locH 1072\r\n    locV 400\r\n    sizH 200\r\n    sizV 334\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1097619305\r\n"  // alignment window 'AlWi'
-    text "    locH 1032\r\n    locV 600\r\n    sizH 240\r\n    sizV 292\r\n"
+    text "    locH 824\r\n    locV 400\r\n    sizH 240\r\n    sizV 292\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1181308777\r\n"  // find window 'FiWi'
-    text "    locH 812\r\n    locV 716\r\n    sizH 212\r\n    sizV 176\r\n"
+    text "    locH 604\r\n    locV 516\r\n    sizH 212\r\n    sizV 176\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
@@ -84,17 +84,17 @@ resource 'prwk' 1 {
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1130452841\r\n"  // camera window 'CaWi'
-    text "    locH 836\r\n    locV 400\r\n    sizH 180\r\n    sizV 180\r\n"
+    text "    locH 816\r\n    locV 400\r\n    sizH 200\r\n    sizV 334\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1097619305\r\n"  // alignment window 'AlWi'
-    text "    locH 548\r\n    locV 400\r\n    sizH 240\r\n    sizV 292\r\n"
+    text "    locH 568\r\n    locV 400\r\n    sizH 240\r\n    sizV 292\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1181308777\r\n"  // find window 'FiWi'
-    text "    locH 328\r\n    locV 516\r\n    sizH 212\r\n    sizV 176\r\n"
+    text "    locH 348\r\n    locV 516\r\n    sizH 212\r\n    sizV 176\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
@@ -128,7 +128,7 @@ resource 'prwk' 1 {
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1130452841\r\n"  // camera window 'CaWi'
-    text "    locH 452\r\n    locV 292\r\n    sizH 180\r\n    sizV 180\r\n"
+    text "    locH 432\r\n    locV 140\r\n    sizH 200\r\n    sizV 334\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
