@@ -564,30 +564,25 @@ KWindow* TDocumentManager::MakeFloatingWindow(int32_t command) {
     KWindow** field = FloatingWindowField(command);
     if (!field) return nullptr;
     if (*field) return *field;
-    int16_t viewId = 0;
-    OSType kind = 0;
-    switch (command) {
-    case kCameraWindowCommand:
-        viewId = kCameraWindowView, kind = kCameraWindowKind;
-        break;
-    case kNumericalWindowCommand:
-        viewId = kNumericalWindowView, kind = kNumericalWindowKind;
-        break;
-    case kAlignmentWindowCommand:
-    case kAlignmentWindowCommand2:
-        viewId = kAlignmentWindowView, kind = kAlignmentWindowKind;
-        break;
-    case kFindWindowCommand:
-        viewId = kFindWindowView, kind = kFindWindowKind;
-        break;
-    default:
-        viewId = kPropertiesPaletteView, kind = kPropertiesPaletteKind;
-        break;
-    }
-    *field = GetViewServer().MakeWindow(viewId, nullptr);
-    // Workspaces keep a floating window under its id, and the application opens a kept window
-    // again by its kind: the id is the kind, not the template's number.
-    if (*field) (*field)->SetWindowID(kind);
+    // Each floating window's template, and its kind: workspaces keep the window under its id,
+    // and the application opens a kept window again by its kind, so the id is the kind.
+    struct Floating {
+        int32_t command;
+        int16_t viewId;
+        OSType kind;
+    };
+    static constexpr Floating kFloating[] = {
+        {kCameraWindowCommand, kCameraWindowView, kCameraWindowKind},
+        {kNumericalWindowCommand, kNumericalWindowView, kNumericalWindowKind},
+        {kAlignmentWindowCommand, kAlignmentWindowView, kAlignmentWindowKind},
+        {kAlignmentWindowCommand2, kAlignmentWindowView, kAlignmentWindowKind},
+        {kFindWindowCommand, kFindWindowView, kFindWindowKind},
+        {kPropertiesPaletteCommand, kPropertiesPaletteView, kPropertiesPaletteKind}};
+    const Floating* floating = std::find_if(std::begin(kFloating), std::end(kFloating),
+                                            [command](const Floating& f) { return f.command == command; });
+    if (floating == std::end(kFloating)) return nullptr;
+    *field = GetViewServer().MakeWindow(floating->viewId, nullptr);
+    if (*field) (*field)->SetWindowID(floating->kind);
     return *field;
 }
 
