@@ -167,6 +167,11 @@ bool KMenu::MenuQuery() {
     return false;
 }
 
+bool KMenu::HoldsMenu(int16_t menu) {
+    // A menu object that cannot tell an empty menu from a missing one.
+    return CountMenuItems(menu) != 0;
+}
+
 void KMenu::DrawMenuBarInWindow(KPort&, const KFontSpec&, const Rect16&) {}
 
 void KMenu::TrackMenuBarInWindow(KPort&, const KFontSpec&) {}

@@ -125,6 +125,8 @@ public:
     virtual void DeleteMenuItems(int16_t menu, int16_t fromItem) = 0;
     /// 0 when the menu is not one of this object's.
     virtual int16_t CountMenuItems(int16_t menu) = 0;
+    /// Whether `menu` is one of this object's, empty or not.
+    virtual bool HoldsMenu(int16_t menu);
     /// False.
     virtual bool MenuQuery();
     /// Draws the menu's titles as a menu bar inside a window, in the rectangle of the port with

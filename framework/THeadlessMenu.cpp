@@ -155,6 +155,10 @@ int16_t THeadlessMenu::CountMenuItems(int16_t menu) {
     return m ? int16_t(m->items.size()) : 0;
 }
 
+bool THeadlessMenu::HoldsMenu(int16_t menu) {
+    return FindMenu(menu) != nullptr;
+}
+
 const THeadlessMenu::Menu* THeadlessMenu::FindMenu(int16_t id) const {
     for (const Menu& menu : fMenus)
         if (menu.id == id) return &menu;

@@ -59,6 +59,7 @@ public:
     int16_t AddSubmenu(int16_t parent, const TString& title, int16_t menuId, int16_t position) override;
     void DeleteMenuItems(int16_t menu, int16_t fromItem) override;
     int16_t CountMenuItems(int16_t menu) override;
+    bool HoldsMenu(int16_t menu) override;
 
     bool IsMenuBar() const { return fMenuBar; }
     bool IsFinished() const { return fFinished; }

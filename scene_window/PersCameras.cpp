@@ -3,9 +3,12 @@
 #include "scene_window/PersModule.h"
 
 #include "app/TShellWindow.h"
+#include "components/ModuleInfo.h"
+#include "components/TResourceGuard.h"
 #include "foundation/KCommand.h"
 #include "foundation/TString.h"
 #include "framework/KMenu.h"
+#include "framework/KUIDefaults.h"
 #include "scene/NodePlacement.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TCameraNode.h"
@@ -307,8 +310,7 @@ void PersModule::PostToHandler(KCommand* command) {
 // Menus -----------------------------------------------------------------------------------------------
 
 KMenu* PersModule::FindMenuObject(int16_t menuId, KMenu* given) const {
-    // A menu object that does not hold the menu answers 0 items for it.
-    auto holds = [menuId](KMenu* menu) { return menu && menu->CountMenuItems(menuId) != 0; };
+    auto holds = [menuId](KMenu* menu) { return menu && menu->HoldsMenu(menuId); };
     if (holds(given)) return given;
     if (auto* window = dynamic_cast<TShellWindow*>(GetWindow()))
         if (TWindowMenu* bar = window->GetMenuBar(); bar && holds(bar->GetMenu())) return bar->GetMenu();
@@ -316,46 +318,71 @@ KMenu* PersModule::FindMenuObject(int16_t menuId, KMenu* given) const {
     return holds(application) ? application : nullptr;
 }
 
+namespace {
+
+/// The looks in which the module's menus join the application's bar.
+constexpr uint8_t kSharedMenuLookFlags = 2 | 4;
+
+bool UsesSharedMenuLook() {
+    return (GetUIDefaults().nativeLook & kSharedMenuLookFlags) != 0;
+}
+
+/// The menu that lists the cameras in the current look.
+int16_t CameraMenuId() {
+    return UsesSharedMenuLook() ? kSharedLookCameraMenu : kCameraMenu;
+}
+
+} // namespace
+
 int16_t PersModule::GetFirstCameraItem() {
-    // FIXME(3D views 11): the cameras start at item 1 when the user-interface defaults' second or
-    // third look bit is set; the defaults hold no look bits yet.
-    return kCameraMenuFixedItems + 1;
+    return UsesSharedMenuLook() ? int16_t(1) : int16_t(kCameraMenuFixedItems + 1);
+}
+
+bool PersModule::BuildMenus(KMenu* menuBar) {
+    TModuleInfo* info = GetModuleInfo();
+    if (!info || !menuBar) return false;
+    TResourceGuard guard = TResourceGuard::ForComponentInfo(info);
+    BuildMenuBar(*menuBar, kSharedLookMenuBar, kModuleFirstMenu);
+    return true;
 }
 
 void PersModule::RebuildCameraMenu(KMenu* given) {
-    KMenu* menu = FindMenuObject(kCameraMenu, given);
+    const int16_t menuId = CameraMenuId();
+    KMenu* menu = FindMenuObject(menuId, given);
     TScene* scene = GetScene();
     if (!menu || !scene) return;
     const int16_t first = GetFirstCameraItem();
-    if (menu->CountMenuItems(kCameraMenu) >= first) menu->DeleteMenuItems(kCameraMenu, first);
+    if (menu->CountMenuItems(menuId) >= first) menu->DeleteMenuItems(menuId, first);
     for (int32_t i = 1; i <= scene->GetCameraCount(); ++i) {
         TObjectNode* camera = scene->GetCamera(i);
         TString255 name;
         camera->GetName(name);
-        menu->InsertMenuItem(kCameraMenu, name, -1, -1, 0);
+        menu->InsertMenuItem(menuId, name, -1, -1, 0);
     }
 }
 
 void PersModule::SetupCameraMenu() {
-    KMenu* menu = FindMenuObject(kCameraMenu, nullptr);
+    const int16_t menuId = CameraMenuId();
+    KMenu* menu = FindMenuObject(menuId, nullptr);
     TScene* scene = GetScene();
     if (!menu || !scene) return;
     TCameraNode* current = GetView() ? GetView()->GetCamera() : nullptr;
     const int16_t first = GetFirstCameraItem();
     for (int32_t i = 1; i <= scene->GetCameraCount(); ++i) {
         int32_t command = 0;
-        if (!menu->MenuItemToCommand(kCameraMenu, int16_t(first + i - 1), command)) continue;
+        if (!menu->MenuItemToCommand(menuId, int16_t(first + i - 1), command)) continue;
         menu->EnableCheckCommand(command, true, scene->GetCamera(i) == current);
     }
 }
 
 bool PersModule::DoCameraMenuCommand(int32_t command) {
-    KMenu* menu = FindMenuObject(kCameraMenu, nullptr);
+    const int16_t menuId = CameraMenuId();
+    KMenu* menu = FindMenuObject(menuId, nullptr);
     TScene* scene = GetScene();
-    int16_t menuId = 0, item = 0;
-    if (!menu || !scene || !menu->CommandToMenuItem(command, menuId, item)) return false;
+    int16_t foundMenu = 0, item = 0;
+    if (!menu || !scene || !menu->CommandToMenuItem(command, foundMenu, item)) return false;
     const int16_t first = GetFirstCameraItem();
-    if (menuId != kCameraMenu || item < first) return false;
+    if (foundMenu != menuId || item < first) return false;
     const int32_t index = item - first + 1;
     if (index > scene->GetCameraCount()) return false;
     HandleMessage('CaSw', reinterpret_cast<intptr_t>(scene->GetCamera(index)));

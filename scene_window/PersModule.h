@@ -69,6 +69,10 @@ constexpr int32_t kDefaultPlanesFlags = 16;
 /// The camera menu of the 3D window's menu bar, and its items before the first camera.
 constexpr int16_t kCameraMenu = 94;
 constexpr int16_t kCameraMenuFixedItems = 2;
+/// In the looks where the module's menus join the application's bar ('MBAR' 14010), the
+/// cameras have a menu of their own, from item 1.
+constexpr int16_t kSharedLookCameraMenu = 95;
+constexpr int16_t kSharedLookMenuBar = 14010;
 /// The camera positions menu and its fixed items before the saved positions.
 constexpr int16_t kCameraPositionsMenu = 42;
 constexpr int16_t kCameraPositionsFixedItems = 12;
@@ -154,6 +158,9 @@ public:
     void* GetSelectionData() override;
     /// Rebuilds the camera menu.
     void UpdateMenuBar() override;
+    /// The module's menus in the application's bar: 'MBAR' 14010, whose camera menu lists only
+    /// the cameras. Asked only in the looks where the 3D window has no bar of its own.
+    bool BuildMenus(KMenu* menuBar) override;
     /// After the base's overlay: the feedback of every node below the shown root (descending
     /// into open groups only), then the working box's; nothing without a view or children.
     void DrawOverlay(const Rect32& area, ILineDrawer* drawer) override;

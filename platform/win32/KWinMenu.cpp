@@ -978,3 +978,7 @@ int16_t KWinMenu::CountMenuItems(int16_t menu) {
     SubMenu* sub = FindSubMenu(menu);
     return sub ? int16_t(GetMenuItemCount(sub->native)) : 0;
 }
+
+bool KWinMenu::HoldsMenu(int16_t menu) {
+    return FindSubMenu(menu) != nullptr;
+}

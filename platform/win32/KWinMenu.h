@@ -93,6 +93,7 @@ public:
     int16_t AddSubmenu(int16_t parent, const TString& title, int16_t menuId, int16_t position) override;
     void DeleteMenuItems(int16_t menu, int16_t fromItem) override;
     int16_t CountMenuItems(int16_t menu) override;
+    bool HoldsMenu(int16_t menu) override;
 
     /// Registers a native menu made elsewhere under `menuId`: its current items are kept out of
     /// the menu setup, and it is never destroyed by this object. -1 raised for a null menu.

@@ -56,6 +56,10 @@ resource 'View' 14000 {
 
 resource 'MBAR' 14000 { 14001 14002 14003 94 }
 
+// In the looks where the module's menus join the application's bar, the cameras have a menu of
+// their own, listed from item 1 (menu 95).
+resource 'MBAR' 14010 { 14001 14002 14003 95 }
+
 // Render modes 0 to 5 (9412 none, 9411, 9415, 9413, 9463 with its presets, 9414), the preview
 // flag, zoom and framing, the production frame and the camera positions.
 resource 'CMNU' 14001 {
@@ -134,6 +138,12 @@ resource 'CMNU' 94 {
     id 94 title "Camera"
     item "Cameras" command 0
     separator
+}
+
+// The cameras in the looks where the 3D window has no bar of its own: the scene's cameras from
+// item 1, which the module fills.
+resource 'CMNU' 95 {
+    id 95 title "Camera"
 }
 
 // The 3D view's context menu: the render modes with the interactive presets, framing and the

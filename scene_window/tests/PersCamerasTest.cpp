@@ -11,7 +11,9 @@
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
 #include "framework/KMenu.h"
+#include "framework/KUIDefaults.h"
 #include "framework/THeadlessMenu.h"
+#include "framework/tests/SavedUIDefaults.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TScene.h"
 #include "scene_view/TPlanesView.h"
@@ -346,7 +348,7 @@ protected:
     KMenu* fPrevious;
 };
 
-TEST_F(CameraMenuTest, TheCameraMenuListsTheScenesCamerasWithTheCurrentOneTicked) {
+TEST_F(CameraMenuTest, TheCameraMenuOfTheLookListsTheScenesCamerasWithTheCurrentOneTicked) {
     auto* second = new TCameraNode;
     second->SetName(TString31("Second"));
     TTreeItem::InsertChild(fWorld.Root(), second);
@@ -354,27 +356,52 @@ TEST_F(CameraMenuTest, TheCameraMenuListsTheScenesCamerasWithTheCurrentOneTicked
     TScene& scene = fWorld.Scene();
     const int32_t cameras = scene.GetCameraCount();
     ASSERT_GE(cameras, 2);
-    for (int pass = 0; pass < 2; ++pass) Module().HandleMessage('RbdC', reinterpret_cast<intptr_t>(&fMenu));
-    Module().SetupCameraMenu();
 
-    const auto& items = Menu(kCameraMenu).items;
-    ASSERT_EQ(size_t(kCameraMenuFixedItems + cameras), items.size()) << "rebuilt, not appended twice";
-    for (int32_t i = 1; i <= cameras; ++i) {
-        TString255 name;
-        scene.GetCamera(i)->GetName(name);
-        const THeadlessMenu::Item& item = items[size_t(kCameraMenuFixedItems + i - 1)];
-        EXPECT_EQ(std::string(name.GetText()), item.text);
-        EXPECT_TRUE(item.enabled);
-        EXPECT_EQ(scene.GetCamera(i) == fCamera, item.checked) << "the current camera ticked";
+    // The window's own bar holds menu 94 after two fixed items; in the looks that share the
+    // application's bar the module builds 'MBAR' 14010, whose menu 95 holds only the cameras.
+    struct Case {
+        uint8_t look;
+        int16_t menuId, fixedItems;
+    };
+    for (const Case c : {Case{0, kCameraMenu, kCameraMenuFixedItems}, Case{2, kSharedLookCameraMenu, 0},
+                         Case{4, kSharedLookCameraMenu, 0}}) {
+        SCOPED_TRACE(int(c.look));
+        TSavedUIDefaults savedDefaults;
+        GetUIDefaults().nativeLook = c.look;
+        THeadlessMenu bar(false);
+        if (c.look == 0) {
+            BuildMenuBar(bar, 14000, 10000);
+        } else {
+            ASSERT_TRUE(Module().BuildMenus(&bar));
+            EXPECT_FALSE(bar.HoldsMenu(kCameraMenu)) << "the shared bar has no menu with fixed items";
+        }
+        SetMenuBar(&bar);
+        Module().GetView()->SetCamera(fCamera);
+        for (int pass = 0; pass < 2; ++pass) Module().HandleMessage('RbdC', reinterpret_cast<intptr_t>(&bar));
+        Module().SetupCameraMenu();
+
+        const THeadlessMenu::Menu* menu = bar.FindMenu(c.menuId);
+        ASSERT_NE(nullptr, menu);
+        const auto& items = menu->items;
+        ASSERT_EQ(size_t(c.fixedItems + cameras), items.size()) << "rebuilt, not appended twice";
+        for (int32_t i = 1; i <= cameras; ++i) {
+            TString255 name;
+            scene.GetCamera(i)->GetName(name);
+            const THeadlessMenu::Item& item = items[size_t(c.fixedItems + i - 1)];
+            EXPECT_EQ(std::string(name.GetText()), item.text);
+            EXPECT_TRUE(item.enabled);
+            EXPECT_EQ(scene.GetCamera(i) == fCamera, item.checked) << "the current camera ticked";
+        }
+
+        // Choosing the other camera's item switches to it.
+        int32_t secondIndex = 1;
+        while (scene.GetCamera(secondIndex) != second) ++secondIndex;
+        const THeadlessMenu::Item& other = items[size_t(c.fixedItems + secondIndex - 1)];
+        EXPECT_TRUE(Module().DoCameraMenuCommand(other.command));
+        EXPECT_EQ(second, Module().GetView()->GetCamera());
+        EXPECT_FALSE(Module().DoCameraMenuCommand(9580)) << "not a camera item";
+        SetMenuBar(&fMenu);
     }
-
-    // Choosing the other camera's item switches to it.
-    int32_t secondIndex = 1;
-    while (scene.GetCamera(secondIndex) != second) ++secondIndex;
-    const THeadlessMenu::Item& other = items[size_t(kCameraMenuFixedItems + secondIndex - 1)];
-    EXPECT_TRUE(Module().DoCameraMenuCommand(other.command));
-    EXPECT_EQ(second, Module().GetView()->GetCamera());
-    EXPECT_FALSE(Module().DoCameraMenuCommand(9580)) << "not a camera item";
 }
 
 TEST_F(CameraMenuTest, ThePositionsMenuKeepsItsTwelveFixedItems) {
