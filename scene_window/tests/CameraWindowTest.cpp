@@ -13,6 +13,7 @@
 #include "controls/TSlider.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TString.h"
+#include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
@@ -656,4 +657,17 @@ TEST_F(CameraWindowUi, ScreenDump) {
 
 } // namespace
 
+} // namespace CameraWindowTestFile
+
+namespace CameraWindowTestFile {
+namespace {
+
+TEST(CameraWindowSubviews, AWindowWithoutItsSubviewsFailsMinus5) {
+    RegisterToolWindowClasses();
+    CameraWindow window;
+    EXPECT_FAILURE(window.DoPostCreate(nullptr), -5);
+    EXPECT_EQ(nullptr, window.GetLensChooser()) << "nothing kept from a failed creation";
+}
+
+} // namespace
 } // namespace CameraWindowTestFile
