@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -104,7 +105,7 @@ TEST_F(DirectionSphereOnScreen, TakesTheAreaAboveItsChoicesAndARingAroundTheView
     const auto& points = fSphere->GetMarkerRing();
     for (int32_t k = 0; k < kMarkerRingPoints - 1; ++k) {
         const Vector3 p = points[size_t(k)];
-        const double angle = k * M_PI / 6;
+        const double angle = k * std::numbers::pi / 6;
         EXPECT_NEAR(ring * std::cos(angle), p.x, 1e-4) << k;
         EXPECT_NEAR(ring * std::sin(angle), p.y, 1e-4) << k;
         EXPECT_NEAR(fSphere->GetSphereRadius(), p.Length(), 1e-4) << k << ": on the sphere";
@@ -119,7 +120,7 @@ TEST_F(DirectionSphereOnScreen, TheMarkerOfTheViewersDirectionIsTheRingCentredOn
     ASSERT_EQ(kMarkerRingPoints, marker.CountPoints());
     const float ring = fSphere->GetSphereRadius() / 5;
     for (int32_t k = 0; k < kMarkerRingPoints; ++k) {
-        const double angle = (k % 12) * M_PI / 6;
+        const double angle = (k % 12) * std::numbers::pi / 6;
         EXPECT_EQ(int32_t(50 + ring * std::cos(angle)), marker.GetPoints()[2 * k]) << k;
         EXPECT_EQ(int32_t(50 - ring * std::sin(angle)), marker.GetPoints()[2 * k + 1]) << k;
     }
