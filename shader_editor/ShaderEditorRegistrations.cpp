@@ -12,6 +12,7 @@
 #include "shader_editor/TBumpAmplitudeSlider.h"
 #include "shader_editor/TComplexShView.h"
 #include "shader_editor/TCompositeShView.h"
+#include "shader_editor/TDirectionSphereView.h"
 #include "shader_editor/TExternalShView.h"
 #include "shader_editor/THostContainer.h"
 #include "shader_editor/TMapPanels.h"
@@ -67,6 +68,7 @@ void RegisterShaderEditorViewClasses() {
     RegisterMapShViewClass();
     RegisterMapPanelClasses();
     RegisterShEditWindowViewClasses(); // the complex shader's view scrolls in a THostScroller
+    RegisterDirectionSphereViewClass();
 }
 
 // FIXME(Shader editor 6): the render-effect editors register their views here.

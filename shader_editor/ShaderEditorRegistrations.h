@@ -9,8 +9,9 @@ class TModuleInfo;
 /// document manager, and the popup menu 'CMNU' 9706. Answers the "shed" descriptor (null when
 /// the registry or the record is missing).
 TModuleInfo* RegisterShaderEditor();
-/// The classes of the node views, their sockets and previews, registered by name; the program
-/// lends it to `SetShaderViewClassRegistrar` (shading/ShaderComponents.h).
+/// The classes of the node views, their sockets and previews, and the direction sphere of
+/// parameter dialogs, registered by name; the program lends it to `SetShaderViewClassRegistrar`
+/// (shading/ShaderComponents.h).
 void RegisterShaderEditorViewClasses();
 /// The render-effect view classes.
 /// FIXME(Shader editor 6): the render-effect editors register their views.
