@@ -7,11 +7,15 @@
 #include "components/TExternalComponent.h"
 #include "components/TParamBlock.h"
 #include "components/tests/TestPlugInObject.h"
+#include "controls/StandardControls.h"
+#include "extension_api/tests/ExtensionHostFixture.h"
+#include "extension_views/TComponentView.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/TColor.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KPixMap.h"
 #include "framework/tests/PixelTestPlatform.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "shader_editor/tests/NodeViewWorld.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +255,44 @@ TEST_F(SpotViewTest, AViewWithoutItsVisualisationFailsOnceALightIsShown) {
     NewSpotView(false);
     EXPECT_NO_FAILURE(fView->SetComponent(nullptr));
     EXPECT_FAILURE(fView->SetComponent(fLight), -5);
+}
+
+/// The program's set-up with the shipped modules scanned, and a window world for the views.
+class ShippedSpotLightTest : public extension_test::TInterfacesFirst, public extension_test::ExtensionHost {
+protected:
+    window_test::TWindowWorld fWorld;
+    pixel_test::TPixelTestPlatform fPixels; // outlives the pixel maps it made
+};
+
+TEST_F(ShippedSpotLightTest, TheSpotLightsOwnViewShowsItsConeWithItsControls) {
+    RegisterStandardControls();
+    RegisterRenderEffectViews();
+    fWorld.Platform().SetPortMaker([] { return new THeadlessPort; });
+    TPluginDataComponent* spot = Make('lite', 'spot');
+    ASSERT_NE(nullptr, spot);
+    KPlatform* headless = SetPlatform(&fPixels);
+    std::unique_ptr<KView> view(MakeParameterView(*spot, nullptr, spot->GetViewResourceID()));
+    SetPlatform(headless);
+    auto* spotView = dynamic_cast<TSpotComponentView*>(view.get());
+    ASSERT_NE(nullptr, spotView);
+    for (OSType key : {'angl', 'fall', 'brit', 'colo'}) EXPECT_NE(nullptr, spotView->FindSubView(key));
+    auto* visualisation = dynamic_cast<TSpotVisuView*>(spotView->FindSubView(kSpotVisualisationId));
+    ASSERT_NE(nullptr, visualisation);
+    ASSERT_NE(nullptr, visualisation->GetPixMap());
+
+    // The light's defaults: white, brightness 1, 30 degrees with a soft edge of a quarter.
+    spotView->SetComponent(spot);
+    EXPECT_NO_FAILURE(spotView->ParamsToControls(false));
+    std::array<RGBColor16, 256> palette{};
+    RGBColor16* table = palette.data();
+    int16_t count = 256;
+    visualisation->GetPixMap()->GetColorTable(table, count);
+    EXPECT_EQ(kWhiteRGB, palette[22]);
+    EXPECT_NE(kWhiteRGB, palette[23]);
+    EXPECT_NE(kBlackRGB, palette[29]);
+    EXPECT_EQ(kBlackRGB, palette[30]);
+    spotView->SetComponent(nullptr);
+    spot->Release();
 }
 
 } // namespace TSpotVisuViewTestFile
