@@ -12,14 +12,15 @@
 #include "framework/KPlatform.h"
 #include "framework/KUIDefaults.h"
 
+#include <array>
+
 namespace {
 
 constexpr int16_t kCopyMode = 5;
 constexpr int16_t kPaletteSize = 256;
 constexpr uint16_t kGrey = 0x8000;
 
-} // namespace
-
+/// The palette of the picture before a cone is drawn.
 std::array<RGBColor16, 256> SpotVisuPalette() {
     std::array<RGBColor16, 256> palette;
     for (int32_t i = 0; i < kPaletteSize; ++i) {
@@ -32,6 +33,8 @@ std::array<RGBColor16, 256> SpotVisuPalette() {
     palette[255] = kBlackRGB;
     return palette;
 }
+
+} // namespace
 
 // TSpotVisuView Definition
 

@@ -12,7 +12,6 @@
 #include "foundation/Rect16.h"
 #include "framework/KView.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -32,10 +31,6 @@ constexpr OSType kSpotFalloffKey = 'fall';
 constexpr OSType kSpotBrightnessKey = 'brit';
 constexpr OSType kSpotColorKey = 'colo';
 
-/// The 256-entry palette of the picture before a cone is drawn: entry i grey i x 256, 181 to 254
-/// white, 251 green (0x4000, 0xC000, 0x4000), 252 red (0xC000, 0x4000, 0x4000), 255 black.
-std::array<RGBColor16, 256> SpotVisuPalette();
-
 /// The cone picture. Registered as "TSpotVisuView".
 class TSpotVisuView : public KView {
 public:
@@ -43,7 +38,9 @@ public:
     ~TSpotVisuView() override;
 
     /// The view's; then picture 2601 of the current chain is read into a new pixel map (its
-    /// failure passes on), which gets `SpotVisuPalette`; its size becomes the bounds.
+    /// failure passes on), whose 256-entry palette gets entry i grey i x 256, 181 to 254 white,
+    /// 251 green (0x4000, 0xC000, 0x4000), 252 red (0xC000, 0x4000, 0x4000) and 255 black; its
+    /// size becomes the bounds.
     void DoPostCreate(KContentHandler* document) override;
     /// Copies the pixel map to the port at its bounds (copy mode 5); nothing without one.
     void Draw(KPort& port, const Rect32& area) override;
