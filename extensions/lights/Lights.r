@@ -27,7 +27,8 @@ resource 'pMAP' 300 {
 }
 
 // The spot light's parameter view: the cone drawn by the host's spot views ("VISU", the
-// program's picture of the angles) beside the colour, brightness, cone angle and soft edge.
+// program's picture of the angles) beside the colour and the sliders of brightness (0 to 5), cone
+// angle (0 to 90 degrees) and soft edge (0 to 1), whose changes redraw the cone.
 resource 'STR#' 300 {
     "Colour:"
     "Brightness:"
@@ -39,20 +40,20 @@ resource 'View' 300 {
     version 1
     object "TSpotComponentView" {
         ostype 'EDIT'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 100 260  byte 4 byte 4
+        short 1  point32 0 0  point32 100 320  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 9
         object "TSpotVisuView" {
             ostype 'VISU'  boolean true  long 32767  short 0
-            short 1  point32 4 136  point32 90 120  byte 4 byte 4
+            short 1  point32 4 194  point32 90 120  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 0
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 8 4  point32 14 64  byte 4 byte 4
+            short 1  point32 8 4  point32 14 60  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -61,7 +62,7 @@ resource 'View' 300 {
         }
         object "TColorButton" {
             ostype 'colo'  boolean true  long 32767  short 0
-            short 1  point32 6 70  point32 14 40  byte 4 byte 4
+            short 1  point32 6 66  point32 14 40  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 1601  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -69,62 +70,59 @@ resource 'View' 300 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 30 4  point32 14 64  byte 4 byte 4
+            short 1  point32 32 4  point32 14 60  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             byte 0  byte 0  short 0  short 300  short 2
             short 0
         }
-        object "TFixedNumberText" {
+        object "TSlider" {
             ostype 'brit'  boolean true  long 32767  short 0
-            short 1  point32 27 70  point32 20 60  byte 4 byte 4
-            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short 1  point32 29 66  point32 20 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            long 1601  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             byte 0  byte 0  short 0  short -1  short 0
-            short 10  long 0
-            long 0  long 0  long 6553600
+            short 1  long 0  long 0  long 0  long 327680
             short 0
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 52 4  point32 14 64  byte 4 byte 4
+            short 1  point32 56 4  point32 14 60  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             byte 0  byte 0  short 0  short 300  short 3
             short 0
         }
-        object "TFixedNumberText" {
+        object "TSlider" {
             ostype 'angl'  boolean true  long 32767  short 0
-            short 1  point32 49 70  point32 20 60  byte 4 byte 4
-            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short 1  point32 53 66  point32 20 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            long 1601  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             byte 0  byte 0  short 0  short -1  short 0
-            short 10  long 0
-            long 0  long 0  long 11796480
+            short 1  long 0  long 0  long 0  long 5898240
             short 0
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 74 4  point32 14 64  byte 4 byte 4
+            short 1  point32 80 4  point32 14 60  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             byte 0  byte 0  short 0  short 300  short 4
             short 0
         }
-        object "TFixedNumberText" {
+        object "TSlider" {
             ostype 'fall'  boolean true  long 32767  short 0
-            short 1  point32 71 70  point32 20 60  byte 4 byte 4
-            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short 1  point32 77 66  point32 20 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
-            long 1601  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
             byte 0  byte 0  short 0  short -1  short 0
-            short 10  long 0
-            long 0  long 0  long 65536
+            short 1  long 0  long 0  long 0  long 65536
             short 0
         }
     }

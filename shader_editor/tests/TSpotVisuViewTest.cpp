@@ -8,6 +8,7 @@
 #include "components/TParamBlock.h"
 #include "components/tests/TestPlugInObject.h"
 #include "controls/StandardControls.h"
+#include "controls/TSlider.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extension_views/TComponentView.h"
 #include "foundation/KEventHandler.h"
@@ -291,6 +292,20 @@ TEST_F(ShippedSpotLightTest, TheSpotLightsOwnViewShowsItsConeWithItsControls) {
     EXPECT_NE(kWhiteRGB, palette[23]);
     EXPECT_NE(kBlackRGB, palette[29]);
     EXPECT_EQ(kBlackRGB, palette[30]);
+
+    // A step of the angle's slider goes into the light and redraws the cone: 21 degrees.
+    auto* angle = dynamic_cast<TSlider*>(spotView->FindSubView('angl'));
+    ASSERT_NE(nullptr, angle);
+    EXPECT_DOUBLE_EQ(30, angle->GetFloatValue());
+    angle->SetFloatValue(20, false);
+    angle->SetStep(65536);
+    angle->Step(true);
+    float coneAngle = 0;
+    spot->GetParams().GetParam('angl', &coneAngle);
+    EXPECT_FLOAT_EQ(21, coneAngle);
+    visualisation->GetPixMap()->GetColorTable(table, count);
+    EXPECT_EQ(kWhiteRGB, palette[15]);
+    EXPECT_EQ(kBlackRGB, palette[21]);
     spotView->SetComponent(nullptr);
     spot->Release();
 }
