@@ -6,6 +6,7 @@
 #include "foundation/ResourceFile.h"
 #include "framework/KApplication.h"
 #include "shader_editor/EffectPreviews.h"
+#include "shader_editor/EffectViews.h"
 #include "shader_editor/ShEditWindowViews.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shader_editor/ShaderViewAdorners.h"
@@ -71,8 +72,9 @@ void RegisterShaderEditorViewClasses() {
     RegisterDirectionSphereViewClass();
 }
 
-// FIXME(Shader editor 6): the render-effect editors register their views here.
-void RegisterRenderEffectViews() {}
+void RegisterRenderEffectViews() {
+    RegisterEffectViewClasses();
+}
 
 void RegisterEffectPreviews() {
     RegisterEffectPreviewClasses();

@@ -13,8 +13,7 @@ TModuleInfo* RegisterShaderEditor();
 /// parameter dialogs, registered by name; the program lends it to `SetShaderViewClassRegistrar`
 /// (shading/ShaderComponents.h).
 void RegisterShaderEditorViewClasses();
-/// The render-effect view classes.
-/// FIXME(Shader editor 6): the render-effect editors register their views.
+/// The render-effect view classes and the spot light's views (idempotent).
 void RegisterRenderEffectViews();
 /// The render-effect and gel preview classes and "BGAdorner".
 void RegisterEffectPreviews();

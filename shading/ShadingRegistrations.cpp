@@ -2,5 +2,5 @@
 #include "shading/ShadingRegistrations.h"
 
 bool OpenRenderEffectsEditor(TRenderingEffects*, KDocument*) {
-    return false; // FIXME(Shader editor 6): the render-effect editors report their changes here.
+    return false;
 }

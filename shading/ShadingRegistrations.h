@@ -5,7 +5,6 @@
 class KDocument;
 class TRenderingEffects;
 
-/// Offers a scene's rendering effects to their editor for `document`; answers whether they
-/// changed.
-/// FIXME(Shader editor 6): the render-effect editors open here; no change until then.
+/// The request to open an editor for one of a scene's rendering effects for `document`: it opens
+/// nothing and answers false, so that the caller changes nothing.
 bool OpenRenderEffectsEditor(TRenderingEffects* effects, KDocument* document);

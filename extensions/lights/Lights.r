@@ -1,6 +1,7 @@
 // The resources of the "Lights" module: the description record ('COMP'), the class ('GUID':
 // the main interface, then the class) and the parameter map ('pMAP') of each light and of the
-// ambient, all under the component's resource id.
+// ambient, and the spot light's parameter view ('View', with its texts in 'STR#'), all under the
+// component's resource id.
 
 // The spot light: a cone with a soft edge.
 resource 'COMP' 300 {
@@ -23,6 +24,108 @@ resource 'pMAP' 300 {
     code 'angl' 'qfix' long 1 pstring 32 "Cone angle"
     code 'fall' 'qfix' long 1 pstring 32 "Soft edge"
     code 'fdst' 'qfix' long 1 pstring 32 "Fall-off distance"
+}
+
+// The spot light's parameter view: the cone drawn by the host's spot views ("VISU", the
+// program's picture of the angles) beside the colour and the sliders of brightness (0 to 5), cone
+// angle (0 to 90 degrees) and soft edge (0 to 1), whose changes redraw the cone.
+resource 'STR#' 300 {
+    "Colour:"
+    "Brightness:"
+    "Cone angle:"
+    "Soft edge:"
+}
+
+resource 'View' 300 {
+    version 1
+    object "TSpotComponentView" {
+        ostype 'EDIT'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 100 320  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 9
+        object "TSpotVisuView" {
+            ostype 'VISU'  boolean true  long 32767  short 0
+            short 1  point32 4 194  point32 90 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 8 4  point32 14 60  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 300  short 1
+            short 0
+        }
+        object "TColorButton" {
+            ostype 'colo'  boolean true  long 32767  short 0
+            short 1  point32 6 66  point32 14 40  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1601  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 0
+        }
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 32 4  point32 14 60  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 300  short 2
+            short 0
+        }
+        object "TSlider" {
+            ostype 'brit'  boolean true  long 32767  short 0
+            short 1  point32 29 66  point32 20 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 1  long 0  long 0  long 0  long 327680
+            short 0
+        }
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 56 4  point32 14 60  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 300  short 3
+            short 0
+        }
+        object "TSlider" {
+            ostype 'angl'  boolean true  long 32767  short 0
+            short 1  point32 53 66  point32 20 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 1  long 0  long 0  long 0  long 5898240
+            short 0
+        }
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 80 4  point32 14 60  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 300  short 4
+            short 0
+        }
+        object "TSlider" {
+            ostype 'fall'  boolean true  long 32767  short 0
+            short 1  point32 77 66  point32 20 120  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 1  long 0  long 0  long 0  long 65536
+            short 0
+        }
+    }
 }
 
 // The distant light: parallel light from one direction.
