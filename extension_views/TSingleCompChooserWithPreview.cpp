@@ -138,10 +138,14 @@ void TSingleCoChWithMoviePreview::HideContents() {
     TSingleCompChooserWithPreview::HideContents();
 }
 
-void TSingleCoChWithMoviePreview::StopMovie() {
-    auto* player = dynamic_cast<TMoviePlayerView*>(FindSubView(kMoviePlayerViewId));
+void StopMoviePlayerIn(KView& view) {
+    auto* player = dynamic_cast<TMoviePlayerView*>(view.FindSubView(kMoviePlayerViewId));
     if (!player || !player->GetMovie()) return;
     KEventHandler stopper;
     stopper.SetId(kStopMovieHandlerId);
     player->DoEvent(kChooserButtonEvent, &stopper, nullptr);
+}
+
+void TSingleCoChWithMoviePreview::StopMovie() {
+    StopMoviePlayerIn(*this);
 }

@@ -52,6 +52,10 @@ private:
     TCoChPreview* fPreview = nullptr; ///< in "HOLD"; null without
 };
 
+/// The movie player "MOPL" below `view`, when it holds a movie, hears event 3 from a handler
+/// "STOP"; nothing otherwise.
+void StopMoviePlayerIn(KView& view);
+
 /// Registered as "TSingleCoChWithMoviePreview".
 class TSingleCoChWithMoviePreview : public TSingleCompChooserWithPreview {
 public:

@@ -1,6 +1,7 @@
 // shader_editor/EffectViews.cpp - the render-effect and map component views.
 #include "shader_editor/EffectViews.h"
 
+#include "extension_views/TSingleCompChooserWithPreview.h"
 #include "extension_views/TSingleComponentChooser.h"
 #include "foundation/KEventHandler.h"
 #include "foundation/KObject.h"
@@ -45,14 +46,7 @@ void TMapComponentView::ComponentShown() {
 // TCoChViewWithMoviePrvw Definition
 
 void TCoChViewWithMoviePrvw::SetShown(bool shown, bool redraw) {
-    if (!shown) {
-        auto* player = dynamic_cast<TMoviePlayerView*>(FindSubView(kMoviePlayerViewId));
-        if (player && player->GetMovie()) {
-            KEventHandler stopper;
-            stopper.SetId(kStopMovieHandlerId);
-            player->DoEvent(kChooserButtonEvent, &stopper, nullptr);
-        }
-    }
+    if (!shown) StopMoviePlayerIn(*this);
     TCoChViewWithPrvw::SetShown(shown, redraw);
 }
 
