@@ -377,7 +377,7 @@ void TSelection::Restore(TSceneNode* node, intptr_t token) {
     EndViewUpdate(token);
 }
 
-void TSelection::DisposeNodes() {
+void TSelection::Reselect() {
     // The subtree roots, without nodes listed below another listed node (they go with it); found
     // before anything is disposed.
     TPointerList roots;

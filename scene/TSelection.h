@@ -113,9 +113,10 @@ public:
     /// Selects `node` (the hierarchy's records without notice), renews the pair highlight,
     /// clears the placement tracking, announces and ends the update of `token`.
     void Restore(TSceneNode* node, intptr_t token);
-    /// Disposes every selected subtree (unlinked from its tree first) and the masters only
-    /// they used and that no scene lists; the selection is left empty. Announces.
-    void DisposeNodes();
+    /// Ends a temporary selection (a command's copy of the nodes it took out of the tree):
+    /// disposes every selected subtree (unlinked from its tree first) and the masters only they
+    /// used and that no scene lists; the selection is left empty. Announces the change.
+    void Reselect();
     /// Every occurrence of `old` in the selected list becomes `replacement`.
     void ReplaceNode(TSceneNode* old, TSceneNode* replacement);
     /// Moves the first (`which` 1) or the second (`which` 2) selected node to the next list
