@@ -133,8 +133,9 @@ void TInsertNodesCommand::DoIt() {
         if (fOpenInWindow)
             if (KWindow* window =
                     OpenNodeWithCommand(fModule, fModule.GetAttachedNode(), true, true, true, false))
-                if (ModuleBase* module = TShellWindow::GetOwnerOf(dynamic_cast<TShellWindow*>(window)))
-                    module->HandleMessage(kSwitchCamera, reinterpret_cast<intptr_t>(camera));
+                if (auto* shell = dynamic_cast<TShellWindow*>(window))
+                    if (ModuleBase* module = TShellWindow::GetOwnerOf(shell))
+                        module->HandleMessage(kSwitchCamera, reinterpret_cast<intptr_t>(camera));
         SelectNode(fModule, node);
     }
     // FIXME(3D views 9): a single new node that can be edited in place (not a camera) opens in the
