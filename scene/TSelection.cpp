@@ -75,6 +75,12 @@ void ReleaseDisposedMaster(void* item) {
 
 } // namespace
 
+void DisposeDetachedTree(TSceneNode* root) {
+    if (!root) return;
+    TDisposeList masters(ReleaseDisposedMaster);
+    TTreeItem::DisposeSubtree(root, &masters);
+}
+
 SelectionAnnouncer SetSelectionAnnouncer(SelectionAnnouncer announcer) noexcept {
     SelectionAnnouncer previous = gSelectionAnnouncer;
     gSelectionAnnouncer = announcer;

@@ -274,6 +274,10 @@ private:
     TPointerList fMasterParameters;
 };
 
+/// Disposes `root` (out of every tree) with its subtree and the masters only it used that no
+/// scene lists: what a command or the clipboard holds of copied nodes goes this way.
+void DisposeDetachedTree(TSceneNode* root);
+
 /// What the selection iterators share: with `lock`, the selection is held from construction
 /// until `Done` or destruction, so that removals meanwhile wait for the last holder.
 class TSelectionHold {

@@ -15,7 +15,9 @@
 #include "organizer/hierarchy/HierTreePositions.h"
 #include "scene/ChangeQueue.h"
 #include "scene/NodePlacement.h"
+#include "scene/TMaster.h"
 #include "scene/TNodeClientData.h"
+#include "scene/TObjectNode.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
@@ -69,11 +71,11 @@ THierEditCommand::~THierEditCommand() {
     // tree while not done, the cleared nodes (through the selection copy) once done.
     if ((command == kHierCutCommand || command == kHierPasteCommand) && fSource && fSourceRemoved &&
         !fSource->Parent())
-        TTreeItem::DisposeSubtree(fSource, nullptr);
+        DisposeDetachedTree(fSource);
     if ((command == kHierPasteCommand || command == kHierDuplicateCommand ||
          command == kHierSymmetryCommand) &&
         fNewTree && !fDone && !fNewTree->Parent())
-        TTreeItem::DisposeSubtree(fNewTree, nullptr);
+        DisposeDetachedTree(fNewTree);
     if (command == kHierClearCommand && fDone && fSelection) fSelection->Reselect();
 }
 
@@ -137,8 +139,15 @@ void THierEditCommand::Copy() {
     KClipboardBehavior* clipboard = GetClipboardBehavior();
     if (!clipboard) return;
     TMasterMap masters; // every master is copied once
-    clipboard->SetContents(new TTreeClipboardData(TSceneNode::CloneTree(source, 1, &masters, nullptr)), 0,
-                           false);
+    TSceneNode* tree = TSceneNode::CloneTree(source, 1, &masters, nullptr);
+    // The copies belong to no scene: the clipboard may outlive the one copied from.
+    TTreeIterator it(tree);
+    for (TTreeItem* item = it.First(); item; item = it.Next()) {
+        auto* object = dynamic_cast<TObjectNode*>(item);
+        TMaster* copy = object ? object->GetMaster() : nullptr;
+        if (copy && copy->GetScene() && !copy->GetScene()->ListsMaster(copy)) copy->SetScene(nullptr);
+    }
+    clipboard->SetContents(new TTreeClipboardData(tree), 0, false);
 }
 
 void THierEditCommand::Cut() {

@@ -100,7 +100,7 @@ TGroupCommand::TGroupCommand(HierModule& module)
       fSelection(CopyGroupSelection(module)), fPositions(sizeof(TTreePosition)) {}
 
 TGroupCommand::~TGroupCommand() {
-    if (fOwnsGroup && fGroup) TTreeItem::DisposeSubtree(fGroup, nullptr);
+    if (fOwnsGroup && fGroup) DisposeDetachedTree(fGroup);
 }
 
 void TGroupCommand::DoIt() {
@@ -163,7 +163,7 @@ TUngroupCommand::~TUngroupCommand() {
     if (!fDone) return;
     for (int32_t i = 1; i <= fGroups.Count(); ++i) {
         auto* group = static_cast<TSceneNode*>(fGroups.At(i));
-        if (!group->Parent()) TTreeItem::DisposeSubtree(group, nullptr);
+        if (!group->Parent()) DisposeDetachedTree(group);
     }
 }
 

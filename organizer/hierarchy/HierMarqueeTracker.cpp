@@ -88,7 +88,7 @@ static bool ApplyMarqueeToSiblings(HierModule& module, TSceneNode* first, const 
         HierNodeData& record = *module.GetNodeData(node);
         const bool start = record.GetMarqueeState(HierMarquee::Start);
         bool state;
-        if (record.HitsIconOrName(area)) {
+        if (record.MeetsIconOrName(area)) {
             // Met: the opposite of the start, and the open subtree follows.
             state = !start;
             SetMarqueeNodeState(module, node, state);

@@ -59,7 +59,7 @@ TCameraNode* AsCamera(TSceneNode* node) {
 void DisposeDetached(const TPointerList& nodes) {
     for (int32_t i = 1; i <= nodes.Count(); ++i) {
         auto* node = static_cast<TSceneNode*>(nodes.At(i));
-        if (node && !node->Parent()) TTreeItem::DisposeSubtree(node, nullptr);
+        if (node && !node->Parent()) DisposeDetachedTree(node);
     }
 }
 

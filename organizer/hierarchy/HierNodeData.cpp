@@ -266,7 +266,7 @@ bool HierNodeData::HitsIconOrName(Point32 point) const {
     return HitsName(point) || HitsIcon(point);
 }
 
-bool HierNodeData::HitsIconOrName(const Rect32& area) const {
+bool HierNodeData::MeetsIconOrName(const Rect32& area) const {
     auto meets = [&area](const Rect32& box) {
         return box.left < area.right && area.left < box.right && box.top < area.bottom &&
                area.top < box.bottom;

@@ -83,7 +83,7 @@ public:
     /// The name, or the icon outside modes 2 and 3.
     bool HitsIconOrName(Point32 point) const;
     /// The name box, or the icon box outside modes 2 and 3, meets `area`.
-    bool HitsIconOrName(const Rect32& area) const;
+    bool MeetsIconOrName(const Rect32& area) const;
 
     /// The rubber band's three selection states of the node: the current one, the one at the
     /// start of the drag, and the result at its end.
