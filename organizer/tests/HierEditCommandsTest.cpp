@@ -104,8 +104,14 @@ protected:
         return name.GetText();
     }
     void Perform(KCommand* command) { world.Application().PerformCommand(command); }
-    void Undo() { ASSERT_NE(nullptr, world.Application().UndoRedo(kUndoCommand)); }
-    void Redo() { ASSERT_NE(nullptr, world.Application().UndoRedo(kRedoCommand)); }
+    /// Undo or redo as the framework's undo-redo command does it.
+    void UndoRedo(int32_t which) {
+        KCommand* command = world.Application().UndoRedo(which);
+        ASSERT_NE(nullptr, command);
+        command->SetDone(!command->IsDone());
+    }
+    void Undo() { UndoRedo(kUndoCommand); }
+    void Redo() { UndoRedo(kRedoCommand); }
     /// Answers the next modal dialog: `fill` sets it up, then `item` dismisses it.
     void Answer(OSType item, std::function<void(KWindow&)> fill = {}) {
         world.Application().PostEvent(new TTestEvent([this, item, fill] {
