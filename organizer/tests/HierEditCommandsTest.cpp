@@ -39,6 +39,8 @@ namespace HierEditCommandsTestFile {
 
 using hier_test::THierModule;
 using hier_test::TTestScene;
+using hierarchy::TGroupCommand;
+using hierarchy::TUngroupCommand;
 using window_test::TTestEvent;
 using window_test::TWindowWorld;
 
