@@ -500,6 +500,26 @@ TEST_F(EditCommands, InsertedNodesGoBeforeTheReferenceSelectedAndLeaveOnUndo) {
     // Undone and dropped, the command disposes the new nodes (ASan).
 }
 
+TEST_F(EditCommands, AddedNodesThatAreNoObjectsComeWrappedInASceneInstanceOfTheirOwn) {
+    TGroupNode* dropped = NewGroupNode();
+    dropped->SetName(TString255("Dropped"));
+    TPointerList nodes, none;
+    nodes.Append(dropped);
+    auto* command = new TAddNodesCommand(hier.Module(), nodes, none);
+    EXPECT_EQ(kInsertNodesCommand, command->GetCommandNumber());
+    Perform(command);
+    const std::vector<TSceneNode*> top = Children(scene.Root());
+    ASSERT_EQ(4u, top.size());
+    auto* instance = dynamic_cast<TSceneInstance*>(top[3]);
+    ASSERT_NE(nullptr, instance);
+    ASSERT_NE(nullptr, instance->GetInstancedScene());
+    EXPECT_EQ("Dropped", instance->GetInstancedScene()->GetNameText().GetText() + std::string());
+    EXPECT_EQ(std::vector<TSceneNode*>{dropped}, Children(instance->GetInstancedScene()->GetTreeRoot()));
+    Undo();
+    EXPECT_EQ((std::vector<TSceneNode*>{a, b, c}), Children(scene.Root()));
+    // Undone and dropped: the instance goes with the command (ASan).
+}
+
 TEST(HierCommandNames, TheInsertAndReplaceCommandsAreNamedInTheUndoItem) {
     component_test::TProgramResources resources{TESSERA_DTA_PATH};
     RegisterHierComponent(); // adds the names; nothing else without a registry
