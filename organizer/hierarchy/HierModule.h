@@ -288,3 +288,16 @@ constexpr int16_t kHierTextStyle = 3800;
 /// Whether `node` may be dropped on `target` in the hierarchy.
 /// FIXME(Hierarchy 4): the drop rules; until then every drop is allowed.
 bool IsHierNodeDropAllowed(HierModule& module, TSceneNode* node, TSceneNode* target);
+
+/// A refresh hold of `module` for the scope's lifetime (`BeginRefreshHold`, then
+/// `EndRefreshHold` on every exit path, failures included).
+class THierRefreshHold {
+public:
+    explicit THierRefreshHold(HierModule& module) : fModule(module) { module.BeginRefreshHold(); }
+    ~THierRefreshHold() { fModule.EndRefreshHold(); }
+    THierRefreshHold(const THierRefreshHold&) = delete;
+    THierRefreshHold& operator=(const THierRefreshHold&) = delete;
+
+private:
+    HierModule& fModule;
+};

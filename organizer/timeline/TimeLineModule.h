@@ -7,6 +7,7 @@
 // Times are ticks (1800 a second). Main thread only.
 #pragma once
 
+#include "app/TSceneDocument.h"
 #include "framework/KUIDefaults.h"
 #include "organizer/hierarchy/HierModule.h"
 
