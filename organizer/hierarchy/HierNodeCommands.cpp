@@ -138,8 +138,14 @@ void TInsertNodesCommand::DoIt() {
                         module->HandleMessage(kSwitchCamera, reinterpret_cast<intptr_t>(camera));
         SelectNode(fModule, node);
     }
-    // FIXME(3D views 9): a single new node that can be edited in place (not a camera) opens in the
-    // 3D view beside the hierarchy (`PersModule::OpenNode`), which lies above this library.
+    // A single new node that can be edited in place (not a camera) opens through the partner, as
+    // the 3D view's own open does: the hierarchy's open command in the same window.
+    if (fNodes.Count() == 1) {
+        auto* node = static_cast<TSceneNode*>(fNodes.At(1));
+        auto* partner = static_cast<ModuleBase*>(fModule.GetSelectionData());
+        if (partner && partner != &fModule && !AsCamera(node) && node->CanEditInPlace())
+            OpenNodeWithCommand(fModule, node, false, false, false, false);
+    }
     BroadcastMessage(fModule.GetScene(), kNodesInsertedMessage, 0, true);
 }
 

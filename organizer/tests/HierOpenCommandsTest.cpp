@@ -11,6 +11,7 @@
 #include "framework/THeadlessSystem.h"
 #include "modelers/ObjectCatalog.h"
 #include "organizer/hierarchy/HierMasterCommands.h"
+#include "organizer/hierarchy/HierNodeCommands.h"
 #include "organizer/hierarchy/HierViews.h"
 #include "organizer/tests/HierTestSupport.h"
 #include "rendering/RenderEffectFamilies.h"
@@ -313,6 +314,39 @@ TEST_F(OpenCommands, TheModelerOpenAsksOnlyWhenTheCatalogueOffersSeveralModelers
     ASSERT_EQ(application.get(), hier.Module().GetCommandHandler());
 
     SetModelerChooser(previousChooser);
+    SetObjectCatalog(previousCatalog);
+}
+
+TEST_F(OpenCommands, OneInsertedNodeThatCanBeEditedInPlaceOpensBesideTheHierarchy) {
+    THeadlessPlatform platform{"/nowhere/tessera"};
+    auto application = std::make_unique<KApplication>();
+    ObjectCatalog catalog(nullptr, {}, {});
+    ObjectCatalog* const previousCatalog = SetObjectCatalog(&catalog);
+    // Each new node has a master of its own that a modeler edits as it is.
+    auto editable = [this, &catalog] {
+        TMaster* own = extension_test::AddGridMesh(scene.Scene(), "E", 0);
+        catalog.RegisterModeler('mdlr', own->GetTokenKey(), TString255("Mesher"), ModelerEntry::kNative);
+        return own->MakeInstance();
+    };
+    for (const int32_t count : {2, 1}) {
+        SCOPED_TRACE(count);
+        TPointerList nodes;
+        for (int32_t i = 0; i < count; ++i) nodes.Append(editable());
+        ASSERT_TRUE(static_cast<TSceneNode*>(nodes.At(1))->CanEditInPlace());
+        application->PerformCommand(
+            new TInsertNodesCommand(hier.Module(), nodes, scene.Root(), HierInsertPlace::LastChild));
+        EXPECT_EQ(count == 1 ? static_cast<TSceneNode*>(nodes.At(1)) : scene.Root(),
+                  hier.Module().GetAttachedNode())
+            << "only a single node opens";
+    }
+    // The partner edits a copy; a command that is not kept leaves the copy's master to whoever
+    // ends the editing.
+    auto* copy = dynamic_cast<TObjectNode*>(partner->GetObject());
+    ASSERT_NE(nullptr, copy);
+    TMaster* copyMaster = copy->GetMaster();
+    partner->ReleaseObject();
+    copyMaster->Release();
+    application->FreeUndoList();
     SetObjectCatalog(previousCatalog);
 }
 
