@@ -467,6 +467,9 @@ void DrawPictureIntoImage(int32_t pictureID, TStoredImage& image) {
     const int32_t columns = std::min<int32_t>(width, image.GetWidth());
     const int32_t rows = std::min<int32_t>(height, image.GetHeight());
     if (columns <= 0 || rows <= 0) return;
+    // Only the depths whose rows the loop below knows how to walk.
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        Failure(kMalformedResource, 0);
 
     // The colour table of indexed pixels; an index beyond it is black.
     RGBColor16* table = nullptr;
@@ -486,7 +489,7 @@ void DrawPictureIntoImage(int32_t pictureID, TStoredImage& image) {
         for (int32_t h = 0; h < columns; ++h) {
             uint32_t red = 0, green = 0, blue = 0;
             if (depth <= 8) {
-                const int32_t perByte = 8 / std::max<int16_t>(depth, 1);
+                const int32_t perByte = 8 / depth;
                 const int32_t shift = 8 - depth * (h % perByte + 1);
                 const int32_t index = (row[h / perByte] >> shift) & ((1 << depth) - 1);
                 if (index < tableCount) {

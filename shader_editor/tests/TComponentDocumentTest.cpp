@@ -9,6 +9,7 @@
 #include "app/tests/SceneApplicationSupport.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
+#include "components/TResourceGuard.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extension_api/tests/ResourceTestModuleHost.h"
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
@@ -18,6 +19,7 @@
 #include "foundation/TokenText.h"
 #include "foundation/tests/support/AlertRecorder.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KFileType.h"
 #include "image_store/TStoredImage.h"
 #include "imaging/TPixelAccessor.h"
 #include "platform/win32/NativeControls.h"
@@ -238,8 +240,10 @@ TEST_F(ComponentDocuments,
         TDeformLinkDocument document(nullptr, 'defo');
         document.SetComponent(New('defo', id, 5));
         KResourceFile* chain = GetAppContext()->GetCurrentChain();
+        const HINSTANCE instance = GetCurrentInstance();
         const WrittenFile file = Read(document);
         EXPECT_EQ(chain, GetAppContext()->GetCurrentChain());
+        EXPECT_EQ(instance, GetCurrentInstance());
         EXPECT_FALSE(file.previewFlag);
         EXPECT_EQ((std::vector<OSType>{kLibraryHeaderKey, 'defo'}), file.keys);
     }
@@ -327,11 +331,44 @@ TEST_F(ComponentDocuments, TheNewDocumentCommandAndTheApplicationMakeTheDocument
     ASSERT_NE(nullptr, made);
     EXPECT_EQ(OSType('treb'), made->GetFamily());
     EXPECT_EQ(behaviours.get(), Application().GetMostRecentDocument());
+    std::unique_ptr<KDocument> kind13(Application().NewDocumentObject(kFilterBehaviorKind, nullptr, 'treb'));
+    ASSERT_NE(nullptr, dynamic_cast<TFilterBehaviorDocument*>(kind13.get()));
+    EXPECT_EQ(kind13.get(), Application().GetMostRecentDocument());
     std::unique_ptr<KDocument> deformer(Application().NewDocumentObject(kDeformLinkKind, nullptr, '****'));
     auto* single = dynamic_cast<TDeformLinkDocument*>(deformer.get());
     ASSERT_NE(nullptr, single);
     EXPECT_EQ(OSType(0), single->GetFamily());
     EXPECT_EQ(deformer.get(), Application().GetMostRecentDocument());
+}
+
+TEST_F(ComponentDocuments, OnlyTheControlChangeEventsMarkTheDocumentChangedAndCommit) {
+    auto& document = dynamic_cast<TFilterBehaviorDocument&>(NewDocument(2, 'post'));
+    Application().ProcessQueuedEvents();
+    KWindow* window = document.GetWindow();
+    struct Case {
+        int32_t event;
+        bool commits;
+    };
+    const Case kCases[] = {{3, true},   {4, true},   {11, true},   {12, true},    {20, true},   {42, true},
+                           {43, true},  {44, true},  {1500, true}, {1600, true},  {1, false},   {5, false},
+                           {13, false}, {41, false}, {45, false},  {1601, false}, {1700, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.event);
+        document.SetChangeCount(0);
+        const int32_t before = document.CountCommands();
+        window->DoEvent(c.event, window, nullptr);
+        Application().ProcessQueuedEvents();
+        EXPECT_EQ(c.commits, document.HasChanges());
+        EXPECT_EQ(before + (c.commits ? 1 : 0), document.CountCommands());
+    }
+    // The document's files are the component documents' library types.
+    TPointerList types;
+    document.GetFileTypes(2, types);
+    std::vector<OSType> keys;
+    for (int32_t i = 1; i <= types.Count(); ++i)
+        keys.push_back(static_cast<KFileType*>(types.At(i))->GetKey());
+    EXPECT_EQ((std::vector<OSType>{'VTDF', 'VTLK', 'VTPF', 'VTBH'}), keys);
+    for (int32_t i = 1; i <= types.Count(); ++i) delete static_cast<KFileType*>(types.At(i));
 }
 
 TEST_F(ComponentDocuments, AChangeInTheChooserIsOneUndoableCommandThatUndoAndRedoShow) {
