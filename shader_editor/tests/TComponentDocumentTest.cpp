@@ -165,7 +165,7 @@ protected:
     }
     static std::unique_ptr<TMemoryStream> Written(TComponentDocument& document) {
         auto stream = std::make_unique<TMemoryStream>(TMemoryStream::Growing::Yes, 0);
-        document.WriteBody(*stream);
+        document.WritePrintSettings(*stream, 0, false); // what a save writes: no print settings
         stream->Seek(0, SeekMode::FromStart);
         return stream;
     }
@@ -259,7 +259,7 @@ TEST_F(ComponentDocuments, EachWrittenDocumentReadsBackIntoAnEqualComponentOrLis
     filters.SetComponents(list);
     filters.SetComment(TString255("three"));
     TFilterBehaviorDocument filtersRead(nullptr, 0);
-    filtersRead.ReadBody(*Written(filters));
+    filtersRead.ReadPrintSettings(*Written(filters), 0, 0); // what an open reads
     EXPECT_EQ(OSType('treb'), filtersRead.GetFamily());
     EXPECT_EQ(OSType('treb'), filtersRead.GetLibraryKind());
     ASSERT_EQ(3, filtersRead.GetComponents().Count());
