@@ -15,6 +15,8 @@
 #include "extension_api/tests/resourcemodule/ResourceTestModule.h"
 #include "extension_views/TSingleComponentChooser.h"
 #include "foundation/AppContext.h"
+#include "foundation/Failure.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TokenText.h"
 #include "foundation/tests/support/AlertRecorder.h"
@@ -247,6 +249,25 @@ TEST_F(ComponentDocuments,
         EXPECT_FALSE(file.previewFlag);
         EXPECT_EQ((std::vector<OSType>{kLibraryHeaderKey, 'defo'}), file.keys);
     }
+}
+
+TEST_F(ComponentDocuments, APictureIdAbove65535NamesTheResourceFileInItsHighWord) {
+    // A second copy of the program's resource file, outside the current chain.
+    KResourceFile* file = OpenResourceFile(TESSERA_DTA_PATH);
+    ASSERT_NE(nullptr, file);
+    const int32_t inFile = int32_t(uint32_t(uint16_t(file->GetFileNumber())) << 16) | 18110;
+    const std::vector<uint32_t> expected = DrawnPicture(18110);
+    KAppContext& context = *GetAppContext();
+    KResourceFile* chain = context.GetCurrentChain();
+    context.SetCurrentChain(nullptr); // nothing but the named file can answer now
+    std::vector<uint32_t> fromFile;
+    EXPECT_NO_THROW(fromFile = DrawnPicture(inFile));
+    EXPECT_THROW(DrawnPicture(18110), TFailure);
+    context.SetCurrentChain(chain);
+    EXPECT_EQ(expected, fromFile);
+    CloseResourceFile(file);
+    // A file number no open file has: the current chain.
+    EXPECT_EQ(expected, DrawnPicture(int32_t(0x7FF0u << 16) | 18110));
 }
 
 TEST_F(ComponentDocuments, EachWrittenDocumentReadsBackIntoAnEqualComponentOrList) {
