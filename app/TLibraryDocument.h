@@ -20,6 +20,8 @@ constexpr OSType kLibraryHeaderKey = '3DC ';
 
 /// A file document of the library kind. Virtual operations after those of the scene document
 /// base, in slot order: `SetComment`, `GetComment`, `WriteLibraryHeader`.
+/// FIXME(Browser 1): `SavedAs` lets the browser page of the document's kind add or rescan the
+/// saved file's folder.
 class TLibraryDocument : public TSceneDocumentBase {
 public:
     /// The document for `file` (owned from here on; may be null) of library kind `kind`: no
