@@ -1,6 +1,7 @@
 // app/TSceneApplication.cpp
 #include "app/TSceneApplication.h"
 
+#include "app/ComponentDocumentMakers.h"
 #include "app/JobSceneDocuments.h"
 #include "app/PreferencesDialog.h"
 #include "app/ProgramCommandNames.h"
@@ -586,16 +587,17 @@ KDocument* TSceneApplication::MakeDocument(int32_t kind, KFileSpec* file, OSType
         document = new (std::nothrow) TSceneDocument(file, 0);
         break;
     case kDeformLinkKind:
-        document = MakeComponentDocument('defo');
+        // Kinds 12 and 13 start without a family (the new-component command sets it).
+        document = MakeComponentDocument('defo', file, 0);
         break;
     case kFilterBehaviorKind:
-        document = MakeComponentDocument('post');
+        document = MakeComponentDocument('post', file, 0);
         break;
     case kShaderDocumentKind:
-        document = MakeComponentDocument('shdr');
+        document = MakeComponentDocument('shdr', file, 'shdr');
         break;
     case kComponentFamilyKind:
-        document = MakeComponentDocument(extra);
+        document = MakeComponentDocument(extra, file, extra);
         break;
     case kBrowserKind:
         // FIXME(Browser 2): the browser's document (the shader list) is made here.
@@ -609,23 +611,23 @@ KDocument* TSceneApplication::MakeDocument(int32_t kind, KFileSpec* file, OSType
     return document;
 }
 
-KDocument* TSceneApplication::MakeComponentDocument(OSType family) {
-    switch (family) {
+KDocument* TSceneApplication::MakeComponentDocument(OSType makerFamily, KFileSpec* file, OSType family) {
+    switch (makerFamily) {
     case 'defo':
     case 'link':
     case 'post':
     case 'treb':
-        // FIXME(Shader editor 6): the deform-link and filter-behaviour documents are made here,
-        // each for its family.
-        Failure(kDocumentClassMissing, 0);
-        return nullptr;
     case 'shdr':
-        // FIXME(Browser 1): the shader document is made here.
-        Failure(kDocumentClassMissing, 0);
-        return nullptr;
+        break;
     default:
         return nullptr;
     }
+    // The documents live in the window libraries above the shell, which enter their makers at
+    // start-up; a family whose library has not entered one has no document class yet.
+    // FIXME(Browser 1): the shader document ('shdr') enters its maker.
+    const ComponentDocumentMaker maker = FindComponentDocumentMaker(makerFamily);
+    if (!maker) Failure(kDocumentClassMissing, 0);
+    return maker(file, family);
 }
 
 KDocument* TSceneApplication::NewImageDocument(int32_t kind, KFileSpec* file, OSType type) {

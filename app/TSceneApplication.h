@@ -431,9 +431,10 @@ private:
     /// Runs the scene wizard on the new scene `document`, bracketed by 'BAcc' and 'EAcc' to its
     /// hierarchy or time line module when it has one.
     void RunWizardOnNewScene(KDocument* document);
-    /// The component document of a family ('defo', 'link', 'post', 'treb', 'shdr'); null for
-    /// other families.
-    KDocument* MakeComponentDocument(OSType family);
+    /// The component document that the maker of `makerFamily` ('defo', 'link', 'post', 'treb',
+    /// 'shdr'; app/ComponentDocumentMakers.h) makes for `file` (owned by the document once made)
+    /// and `family`; -5 while no maker is entered for it. Null for other families.
+    KDocument* MakeComponentDocument(OSType makerFamily, KFileSpec* file, OSType family);
 
     TStartupRegistrations fRegistrations;
     Rect16 fDefaultDocumentArea;

@@ -33,11 +33,6 @@
 
 namespace {
 
-/// The format version text a scene stream carries, and the newest one this reader accepts.
-constexpr char kSceneFormatVersionText[] = "5.0";
-/// The program named under 'sf  '.
-constexpr char kSceneWriterName[] = "Tessera";
-
 /// Failure of a file newer than this reader.
 constexpr int16_t kErrorNewerSceneFile = 1009;
 /// Failure of a top-level value that cannot be skipped.

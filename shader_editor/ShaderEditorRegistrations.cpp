@@ -12,6 +12,7 @@
 #include "shader_editor/ShaderViewAdorners.h"
 #include "shader_editor/TBumpAmplitudeSlider.h"
 #include "shader_editor/TComplexShView.h"
+#include "shader_editor/TComponentDocument.h"
 #include "shader_editor/TCompositeShView.h"
 #include "shader_editor/TDirectionSphereView.h"
 #include "shader_editor/TExternalShView.h"
@@ -81,5 +82,6 @@ void RegisterEffectPreviews() {
     RegisterBGAdornerClass();
 }
 
-// FIXME(Shader editor 6): the component document windows register their classes here.
-void RegisterComponentDocWindows() {}
+void RegisterComponentDocWindows() {
+    RegisterComponentDocClasses();
+}

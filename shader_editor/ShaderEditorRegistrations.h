@@ -17,6 +17,7 @@ void RegisterShaderEditorViewClasses();
 void RegisterRenderEffectViews();
 /// The render-effect and gel preview classes and "BGAdorner".
 void RegisterEffectPreviews();
-/// The component document window classes.
-/// FIXME(Shader editor 6): the component document windows register their classes.
+/// The component document window class and the component documents' makers of the families
+/// "defo", "link", "post" and "treb" in the shell's table (app/ComponentDocumentMakers.h).
+/// Repeating it changes nothing.
 void RegisterComponentDocWindows();

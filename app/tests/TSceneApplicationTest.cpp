@@ -6,8 +6,10 @@
 #include "app/TSceneApplication.h"
 #include "app/tests/SceneApplicationSupport.h"
 
+#include "app/ComponentDocumentMakers.h"
 #include "app/JobSceneDocuments.h"
 #include "app/TDocumentManager.h"
+#include "app/TLibraryDocument.h"
 #include "app/TSceneDocument.h"
 #include "app/TShellWindow.h"
 #include "components/ModuleBase.h"
@@ -50,6 +52,7 @@
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "rendering/TRenderJob.h"
+#include "scene/SceneFileVersion.h"
 #include "scene/TSharedObjectRegistry.h"
 #include "shading/TMapDocument.h"
 
@@ -555,7 +558,8 @@ TEST_F(SceneApplicationDocuments, EachKindMakesItsDocumentOrRaisesAndTheCurrentD
         int16_t failure = 0;
     };
     const Case kCases[] = {
-        // The component documents and the browser's are not in the program yet.
+        // Without the window libraries no component document has a maker; the browser's
+        // document is not in the program yet.
         {12, nullptr, '****', Made::Failure, kDocumentClassMissing},
         {13, nullptr, '****', Made::Failure, kDocumentClassMissing},
         {14, nullptr, '****', Made::Failure, kDocumentClassMissing},
@@ -600,6 +604,133 @@ TEST_F(SceneApplicationDocuments, EachKindMakesItsDocumentOrRaisesAndTheCurrentD
         if (c.made == Made::Map) EXPECT_EQ(kMapDocumentKey, document->GetTypeKey());
         if (c.made == Made::PlugInImage)
             EXPECT_NE(nullptr, dynamic_cast<TPlugInImageDocument*>(document.get()));
+    }
+}
+
+// The component documents come from the makers the window libraries enter by family: kinds 12
+// and 13 ask the 'defo' and 'post' makers for a document without a family, kind 24 the maker of
+// its family for that family; the document made is the current one and owns the file.
+TEST_F(SceneApplicationDocuments, ComponentKindsAskTheMakerOfTheirFamily) {
+    struct Call {
+        OSType maker;
+        OSType family;
+        bool withFile;
+    };
+    static std::vector<Call> calls;
+    calls.clear();
+    const auto enter = [](OSType family, KDocument* (*maker)(KFileSpec*, OSType)) {
+        RegisterComponentDocumentMaker(family, maker);
+    };
+    enter('defo', [](KFileSpec* file, OSType family) -> KDocument* {
+        calls.push_back({'defo', family, file != nullptr});
+        return new TLibraryDocument(file, family);
+    });
+    enter('post', [](KFileSpec* file, OSType family) -> KDocument* {
+        calls.push_back({'post', family, file != nullptr});
+        return new TLibraryDocument(file, family);
+    });
+    enter('treb', [](KFileSpec* file, OSType family) -> KDocument* {
+        calls.push_back({'treb', family, file != nullptr});
+        return new TLibraryDocument(file, family);
+    });
+    struct Case {
+        int32_t kind;
+        OSType extra;
+        bool withFile;
+        Call expected;
+    };
+    const Case kCases[] = {
+        {12, '****', false, {'defo', 0, false}},
+        {13, '****', true, {'post', 0, true}},
+        {24, 'treb', false, {'treb', 'treb', false}},
+        {24, 'defo', true, {'defo', 'defo', true}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        calls.clear();
+        KFileSpec* file = nullptr;
+        if (c.withFile) {
+            file = NewFileSpec();
+            file->SetPath("/library/a.vdl", false);
+        }
+        std::unique_ptr<KDocument> document(fApplication->NewDocumentObject(c.kind, file, c.extra));
+        ASSERT_NE(nullptr, dynamic_cast<TLibraryDocument*>(document.get()));
+        EXPECT_EQ(document.get(), fApplication->GetMostRecentDocument());
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(c.expected.maker, calls[0].maker);
+        EXPECT_EQ(c.expected.family, calls[0].family);
+        EXPECT_EQ(c.expected.withFile, calls[0].withFile);
+    }
+    // 'link' has no maker of its own here: it stays missing, and nothing is current.
+    EXPECT_FAILURE((void)fApplication->MakeDocument(24, nullptr, 'link'), kDocumentClassMissing);
+    EXPECT_EQ(nullptr, fApplication->GetMostRecentDocument());
+    for (OSType family : {OSType('defo'), OSType('post'), OSType('treb')})
+        RegisterComponentDocumentMaker(family, nullptr);
+    EXPECT_EQ(nullptr, FindComponentDocumentMaker('defo'));
+}
+
+// The header block of a library file: its keys in their order, the kind, the has-preview flag
+// and the comment (written even when empty).
+TEST_F(SceneApplicationDocuments, TheLibraryHeaderCarriesKindPreviewFlagAndComment) {
+    class THeaderRecorder : public TTokenObject {
+    public:
+        bool ReadToken(OSType key, TStream& stream) override {
+            keys.push_back(key);
+            switch (key) {
+            case 'prvw':
+                preview = ReadBoolToken(stream);
+                return true;
+            case 'kind':
+                kind = ReadOSTypeToken(stream);
+                return true;
+            case 'comm':
+                comment = ReadStringToken(stream).GetText();
+                return true;
+            case 'vs  ':
+                version = ReadStringToken(stream).GetText();
+                return true;
+            case 'sf  ':
+                writer = ReadStringToken(stream).GetText();
+                return true;
+            case kLibraryHeaderKey:
+                if (!inner) break;
+                inner->ReadBlock(stream);
+                return true;
+            default:
+                break;
+            }
+            return TTokenObject::ReadToken(key, stream);
+        }
+        THeaderRecorder* inner = nullptr;
+        std::vector<OSType> keys;
+        bool preview = false;
+        OSType kind = 0;
+        std::string comment = "-", version, writer;
+    };
+    struct Case {
+        bool preview;
+        const char* comment; ///< null: none set
+    };
+    for (const Case& c : {Case{false, nullptr}, Case{true, "Wobbly bones"}}) {
+        TLibraryDocument document(NewFileSpec(), 'treb');
+        document.SetHasPreview(c.preview);
+        if (c.comment) document.SetComment(TString255(c.comment));
+        TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+        document.WriteLibraryHeader(stream);
+        stream.Seek(0, SeekMode::FromStart);
+        THeaderRecorder top, header;
+        top.inner = &header;
+        top.ReadFromStream(stream);
+        EXPECT_EQ((std::vector<OSType>{kLibraryHeaderKey}), top.keys);
+        EXPECT_EQ((std::vector<OSType>{'asci', 'vs  ', 'sf  ', 'prvw', 'kind', 'comm'}), header.keys);
+        EXPECT_EQ(c.preview, header.preview);
+        EXPECT_EQ(OSType('treb'), header.kind);
+        EXPECT_EQ(c.comment ? c.comment : "", header.comment);
+        EXPECT_EQ("5.0", header.version);
+        EXPECT_EQ(kSceneWriterName, header.writer);
+        TString255 comment;
+        document.GetComment(comment);
+        EXPECT_STREQ(c.comment ? c.comment : "", comment.GetText());
     }
 }
 
