@@ -9,6 +9,7 @@
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extension_api/tests/ModuleFamilies.h"
 #include "framework/KMenu.h"
+#include "paint/module/TShaderPreviewRenderer.h"
 #include "rendering/SceneRenderSessions.h"
 #include "shader_editor/ShaderEditorRegistrations.h"
 #include "shading/ShaderComponents.h"
@@ -35,6 +36,7 @@ protected:
                 ->CloseAndFree();
         if (ModuleBase* editor = FindShaderEditorModule()) delete editor->GetWindow();
         delete GetColorWindow(); // the colour nodes of the editor's tree made it
+        DisposeSharedPreviews(); // the previews' renderer and tiles made for this application
         RemoveRenderSessionHooks();
         delete GetMenuBar();
         delete GetPopupMenus();
