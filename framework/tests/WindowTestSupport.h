@@ -10,6 +10,8 @@
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -104,6 +106,18 @@ public:
 private:
     std::function<void()> fBody;
 };
+
+/// Posts an event that answers the modal dialog up when it runs: `fill` (may be empty) sets the
+/// dialog up, then `item` dismisses it. A test failure when no modal dialog is up.
+inline void AnswerModalDialog(KApplication& application, OSType item,
+                              std::function<void(KWindow&)> fill = {}) {
+    application.PostEvent(new TTestEvent([&application, item, fill] {
+        KWindow* dialog = application.GetFrontModalWindow();
+        ASSERT_NE(nullptr, dialog);
+        if (fill) fill(*dialog);
+        dialog->DismissDialog(item, false);
+    }));
+}
 
 /// A key event.
 inline std::unique_ptr<KEvent> NewKeyEvent(uint16_t character, bool ctrl = false) {

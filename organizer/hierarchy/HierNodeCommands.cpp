@@ -197,14 +197,18 @@ static TSceneNode* ShownSceneRoot(HierModule& module) {
     return scene ? scene->GetTreeRoot() : module.GetRootNode();
 }
 
-void TAddNodesCommand::DoIt() {
-    THierRefreshHold hold(fModule);
+void TAddNodesCommand::TakeOutReplaced() {
     fReplacedPositions.RemoveAll();
     for (int32_t i = 1; i <= fToReplace.Count(); ++i) {
         auto* node = static_cast<TSceneNode*>(fToReplace.At(i));
         if (node->Parent()) RemoveRecorded(fReplacedPositions, node);
         ForgetRecords(fModule, node);
     }
+}
+
+void TAddNodesCommand::DoIt() {
+    THierRefreshHold hold(fModule);
+    TakeOutReplaced();
     TSceneNode* root = ShownSceneRoot(fModule);
     fInserted.RemoveAll();
     for (int32_t i = 1; i <= fDropped.Count(); ++i) {
@@ -233,12 +237,7 @@ void TAddNodesCommand::UndoIt() {
 }
 
 void TAddNodesCommand::RedoIt() {
-    fReplacedPositions.RemoveAll();
-    for (int32_t i = 1; i <= fToReplace.Count(); ++i) {
-        auto* node = static_cast<TSceneNode*>(fToReplace.At(i));
-        if (node->Parent()) RemoveRecorded(fReplacedPositions, node);
-        ForgetRecords(fModule, node);
-    }
+    TakeOutReplaced();
     TSceneNode* root = ShownSceneRoot(fModule);
     for (int32_t i = fInserted.Count(); i >= 1; --i) {
         auto* node = static_cast<TSceneNode*>(fInserted.At(i));

@@ -66,6 +66,9 @@ public:
     const TPointerList& GetInserted() const { return fInserted; }
 
 private:
+    /// Takes the nodes to replace out of the tree, recording where they stood.
+    void TakeOutReplaced();
+
     HierModule& fModule;
     TPointerList fDropped;
     TPointerList fToReplace;

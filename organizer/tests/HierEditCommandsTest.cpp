@@ -41,7 +41,6 @@ using hier_test::THierModule;
 using hier_test::TTestScene;
 using hierarchy::TGroupCommand;
 using hierarchy::TUngroupCommand;
-using window_test::TTestEvent;
 using window_test::TWindowWorld;
 
 namespace {
@@ -118,13 +117,10 @@ protected:
     void Redo() { UndoRedo(kRedoCommand); }
     /// Answers the next modal dialog: `fill` sets it up, then `item` dismisses it.
     void Answer(OSType item, std::function<void(KWindow&)> fill = {}) {
-        world.Application().PostEvent(new TTestEvent([this, item, fill] {
-            KWindow* dialog = world.Application().GetFrontModalWindow();
-            ASSERT_NE(nullptr, dialog);
+        window_test::AnswerModalDialog(world.Application(), item, [this, fill](KWindow& dialog) {
             ++posed;
-            if (fill) fill(*dialog);
-            dialog->DismissDialog(item, false);
-        }));
+            if (fill) fill(dialog);
+        });
     }
     int32_t Shown(const char* dialog) { return int32_t(world.Platform().CallsStartingWith(dialog).size()); }
     static void ExpectNear(const AffineMatrix& expected, const AffineMatrix& actual) {

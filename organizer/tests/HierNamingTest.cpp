@@ -41,7 +41,6 @@ namespace HierNamingTestFile {
 
 using hier_test::THierModule;
 using hier_test::TTestScene;
-using window_test::TTestEvent;
 using window_test::TWindowWorld;
 
 namespace {
@@ -68,13 +67,10 @@ protected:
     }
     /// Answers the next modal dialog: `fill` sets it up, then `item` dismisses it.
     void Answer(OSType item, std::function<void(KWindow&)> fill = {}) {
-        world.Application().PostEvent(new TTestEvent([this, item, fill] {
-            KWindow* dialog = world.Application().GetFrontModalWindow();
-            ASSERT_NE(nullptr, dialog);
+        window_test::AnswerModalDialog(world.Application(), item, [this, fill](KWindow& dialog) {
             ++posed;
-            if (fill) fill(*dialog);
-            dialog->DismissDialog(item, false);
-        }));
+            if (fill) fill(dialog);
+        });
     }
     static void Type(KWindow& dialog, const char* text) {
         auto* field = dynamic_cast<KEditText*>(dialog.FindSubView(kNameField));

@@ -196,12 +196,7 @@ protected:
     }
     /// Answers the next modal dialog once it shows: `fill` sets its items, then `item` dismisses it.
     static void AnswerDialog(OSType item, std::function<void(KWindow&)> fill) {
-        GetApplication()->PostEvent(new window_test::TTestEvent([item, fill] {
-            KWindow* dialog = GetApplication()->GetFrontModalWindow();
-            ASSERT_NE(nullptr, dialog);
-            fill(*dialog);
-            dialog->DismissDialog(item, false);
-        }));
+        window_test::AnswerModalDialog(*GetApplication(), item, std::move(fill));
     }
     TCameraPosition* FindPosition(const char* name) {
         for (int32_t i = 1; i <= fWorld.Scene().GetCameraPositionCount(); ++i)

@@ -548,12 +548,7 @@ TEST_F(PersCommandsTest, TheMenusTickTheRenderModeTheBoundStandardViewAndTheOpti
 
 /// Answers the next grid dialog once it shows: `fill` sets its items, then `item` dismisses it.
 void AnswerGridDialog(OSType item, std::function<void(KWindow&)> fill) {
-    GetApplication()->PostEvent(new window_test::TTestEvent([item, fill] {
-        KWindow* dialog = GetApplication()->GetFrontModalWindow();
-        ASSERT_NE(nullptr, dialog);
-        fill(*dialog);
-        dialog->DismissDialog(item, false);
-    }));
+    window_test::AnswerModalDialog(*GetApplication(), item, std::move(fill));
 }
 
 template <class View>
