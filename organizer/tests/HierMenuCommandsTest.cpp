@@ -4,19 +4,24 @@
 // their alerts.
 #include "organizer/hierarchy/HierMenuCommands.h"
 
+#include "app/TSceneApplication.h"
 #include "components/ModuleInfo.h"
+#include "components/T3DImportComponent.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModuleWrapper.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "controls/AlertWithSkip.h"
 #include "controls/KButton.h"
 #include "controls/StandardControls.h"
+#include "extension_api/tests/ExtensionHostFixture.h"
 #include "foundation/KCommand.h"
 #include "foundation/KEvent.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KDocument.h"
+#include "framework/KFileSpec.h"
 #include "framework/KMenu.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
@@ -32,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -488,6 +495,126 @@ TEST_F(ExplodeChecks, AnInstanceWithChildrenAlertsAndTheQuestionHasASkipBox) {
     EXPECT_EQ(1, prefs.skipAlert9325);
     CheckSelectedSceneInstances(selection);
     EXPECT_EQ(2, asked) << "skipped from now on";
+}
+
+// Export and import ---------------------------------------------------------------------------------
+
+namespace {
+
+/// A scene application whose file dialogs choose what the test sets (nothing: cancelled).
+class TFileDialogApplication final : public TSceneApplication {
+public:
+    bool DoOpenDialog(int32_t kind, TPointerList& files, OSType& type, KFileDialogHook, void*,
+                      intptr_t) override {
+        asked.push_back(kind);
+        if (path.empty()) return false;
+        KFileSpec* file = NewFileSpec(kind);
+        file->SetPath(path.c_str(), false);
+        files.Append(file);
+        type = chosenType;
+        return true;
+    }
+    bool DoSaveDialog(int32_t command, KFileSpec& file, const TPointerList&, OSType& type, KFileDialogHook,
+                      void*, intptr_t, intptr_t) override {
+        asked.push_back(command);
+        TString255 name;
+        file.GetBaseName(name);
+        proposedName = name.GetText();
+        if (path.empty()) return false;
+        file.SetPath(path.c_str(), false);
+        type = chosenType;
+        return true;
+    }
+    KFileSpec* NewFileSpec(int32_t) override { return new THeadlessFileSpec; }
+
+    std::string path;
+    std::string proposedName;
+    OSType chosenType = 'vtl ';
+    std::vector<int32_t> asked;
+};
+
+/// The program's scanned extensions (the scene-file importers and exporters among them), a scene
+/// Root: G (holding G1) and H, and a folder for the files.
+class HierFiles : private extension_test::TInterfacesFirst, public extension_test::ExtensionHost {
+protected:
+    HierFiles() {
+        fApplication.BuildImportExportLists();
+        g = scene.AddGroup(scene.Root(), "G");
+        g1 = scene.AddGroup(g, "G1");
+        h = scene.AddGroup(scene.Root(), "H");
+    }
+    ~HierFiles() override { fApplication.ReleaseExporter(); }
+    std::string File(const char* name) const {
+        return (std::filesystem::path(fFolder.Path()) / name).string();
+    }
+    static std::vector<std::string> ChildNames(TSceneNode* parent) {
+        std::vector<std::string> names;
+        for (TTreeItem* item = parent->FirstChild(); item; item = item->NextSibling()) {
+            TString255 name;
+            static_cast<TSceneNode*>(item)->GetName(name);
+            names.push_back(name.GetText());
+        }
+        return names;
+    }
+
+    THeadlessPlatform fPlatform{TESSERA_PROGRAM_FOLDER "/tessera"};
+    TFileDialogApplication fApplication;
+    TempFolder fFolder{"hier-files"};
+    TTestScene scene;
+    TSceneNode *g = nullptr, *g1 = nullptr, *h = nullptr;
+};
+
+} // namespace
+
+TEST_F(HierFiles, AnExportedNodeReadsBackAndAnImportedFileJoinsTheTreeUnderTheRoot) {
+    ASSERT_TRUE(fScanned);
+    ASSERT_NE(nullptr, fApplication.FindExporter('vtl '));
+    // Export G: the save dialog proposes its name; the file holds G and G1.
+    fApplication.path = File("g.vtl");
+    ExportSelection(g, nullptr);
+    EXPECT_EQ(std::vector<int32_t>{kExport}, fApplication.asked);
+    EXPECT_EQ("G", fApplication.proposedName);
+    auto read = std::make_unique<TScene>();
+    T3DImportComponent* importer = fApplication.FindImporter('vtl ');
+    ASSERT_NE(nullptr, importer);
+    ASSERT_TRUE(importer->Prepare(fApplication.path.c_str(), read->GetExtensionInterface(), nullptr));
+    importer->Import(fApplication.path.c_str(), read->GetExtensionInterface(), nullptr);
+    importer->Release();
+    EXPECT_NE(nullptr, read->FindNodeByName(TString255("G1")));
+    EXPECT_EQ(nullptr, read->FindNodeByName(TString255("H"))) << "only the node's subtree";
+
+    // Import the file under the root: the tree read comes last, holding G1.
+    ImportIntoTree(scene.Root());
+    const std::vector<std::string> names = ChildNames(scene.Root());
+    ASSERT_EQ(3u, names.size());
+    EXPECT_EQ("G", names[0]);
+    EXPECT_EQ("H", names[1]);
+    auto* imported = static_cast<TSceneNode*>(scene.Root()->FirstChild()->NextSibling()->NextSibling());
+    EXPECT_EQ(&scene.Scene(), imported->GetScene());
+    TString255 name;
+    TTreeIterator it(imported);
+    bool found = false;
+    for (TTreeItem* item = it.First(); item; item = it.Next()) {
+        static_cast<TSceneNode*>(item)->GetName(name);
+        found = found || std::string(name.GetText()) == "G1";
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(HierFiles, CancelledOrMissingFilesAndTypesChangeNothing) {
+    // Cancelled dialogs: nothing happens, nothing is raised.
+    EXPECT_FALSE(CatchRaisedFailure([&] { ExportSelection(g, nullptr); }));
+    EXPECT_FALSE(CatchRaisedFailure([&] { ImportIntoTree(scene.Root()); }));
+    // No exporter for the type chosen: 1006; no importer: -30009.
+    fApplication.path = File("none.xyz");
+    fApplication.chosenType = 'none';
+    EXPECT_FAILURE(ExportSelection(g, nullptr), 1006);
+    EXPECT_FAILURE(ImportIntoTree(scene.Root()), -30009);
+    // A file the importer refuses: the tree is unchanged (the file list and the importer go).
+    fApplication.chosenType = 'vtl ';
+    fApplication.path = File("missing.vtl");
+    CatchRaisedFailure([&] { ImportIntoTree(scene.Root()); });
+    EXPECT_EQ((std::vector<std::string>{"G", "H"}), ChildNames(scene.Root()));
 }
 
 } // namespace HierMenuCommandsTestFile
