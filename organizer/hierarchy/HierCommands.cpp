@@ -467,7 +467,11 @@ void HierModule::SetTreeMode(int32_t mode) {
 
 void HierModule::OpenTimeLine() {
     using namespace HierCommand;
-    if (!IsAnimationAvailable()) return SetTreeMode(2);
+    if (!IsAnimationAvailable()) {
+        SetTreeMode(2);
+        ListWindowFamily = kHierarchyModule;
+        return;
+    }
     TDocumentManager* manager = GetDocumentManager();
     KWindow* window = GetWindow();
     HierPrefs prefs;

@@ -34,6 +34,7 @@
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
+#include "scene/TTimeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -538,12 +539,16 @@ public:
 class HierFiles : private extension_test::TInterfacesFirst, public extension_test::ExtensionHost {
 protected:
     HierFiles() {
+        ForgetAnimationAvailability(); // the scan brought the key-frame engine
         fApplication.BuildImportExportLists();
         g = scene.AddGroup(scene.Root(), "G");
         g1 = scene.AddGroup(g, "G1");
         h = scene.AddGroup(scene.Root(), "H");
     }
-    ~HierFiles() override { fApplication.ReleaseExporter(); }
+    ~HierFiles() override {
+        fApplication.ReleaseExporter();
+        ForgetAnimationAvailability();
+    }
     std::string File(const char* name) const {
         return (std::filesystem::path(fFolder.Path()) / name).string();
     }
@@ -615,6 +620,21 @@ TEST_F(HierFiles, CancelledOrMissingFilesAndTypesChangeNothing) {
     fApplication.path = File("missing.vtl");
     CatchRaisedFailure([&] { ImportIntoTree(scene.Root()); });
     EXPECT_EQ((std::vector<std::string>{"G", "H"}), ChildNames(scene.Root()));
+}
+
+TEST_F(HierFiles, TheMotionPathFlagTheCommandSetsSurvivesASaveAndReload) {
+    THierModule hier;
+    TSelection& selection = hier.NewSelection();
+    hier.Module().AttachObject(scene.Root());
+    selection.Select(g1, false, true, false);
+    ASSERT_TRUE(hier.Module().DoCommand(kMotionPath));
+    ASSERT_TRUE(g1->IsMotionPathShown());
+    ASSERT_TRUE(IsAnimationAvailable()) << "the flag is read with the key-frame engine only";
+    std::unique_ptr<TScene> read = RoundTripScene(scene.Scene());
+    TSceneNode* g1Read = read->FindNodeByName(TString255("G1"));
+    ASSERT_NE(nullptr, g1Read);
+    EXPECT_TRUE(g1Read->IsMotionPathShown());
+    EXPECT_FALSE(read->FindNodeByName(TString255("G"))->IsMotionPathShown());
 }
 
 } // namespace HierMenuCommandsTestFile
