@@ -3,11 +3,12 @@
 
 #include "scene/TMaster.h"
 #include "scene/TSceneNode.h"
+#include "scene/TSelection.h"
 
 TTreeClipboardData::TTreeClipboardData(TSceneNode* tree) : KClipboardData(kTreeClipboardKind), fTree(tree) {}
 
 TTreeClipboardData::~TTreeClipboardData() {
-    if (fTree) TTreeItem::DisposeSubtree(fTree, nullptr);
+    if (fTree) DisposeDetachedTree(fTree);
 }
 
 MasterClipboardData::MasterClipboardData(TMaster* master) : KClipboardData(kMasterClipboardKind), fMaster(master) {}

@@ -75,6 +75,12 @@ void ReleaseDisposedMaster(void* item) {
 
 } // namespace
 
+void DisposeDetachedTree(TSceneNode* root) {
+    if (!root) return;
+    TDisposeList masters(ReleaseDisposedMaster);
+    TTreeItem::DisposeSubtree(root, &masters);
+}
+
 SelectionAnnouncer SetSelectionAnnouncer(SelectionAnnouncer announcer) noexcept {
     SelectionAnnouncer previous = gSelectionAnnouncer;
     gSelectionAnnouncer = announcer;
@@ -377,7 +383,7 @@ void TSelection::Restore(TSceneNode* node, intptr_t token) {
     EndViewUpdate(token);
 }
 
-void TSelection::DisposeNodes() {
+void TSelection::Reselect() {
     // The subtree roots, without nodes listed below another listed node (they go with it); found
     // before anything is disposed.
     TPointerList roots;

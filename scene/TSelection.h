@@ -113,9 +113,10 @@ public:
     /// Selects `node` (the hierarchy's records without notice), renews the pair highlight,
     /// clears the placement tracking, announces and ends the update of `token`.
     void Restore(TSceneNode* node, intptr_t token);
-    /// Disposes every selected subtree (unlinked from its tree first) and the masters only
-    /// they used and that no scene lists; the selection is left empty. Announces.
-    void DisposeNodes();
+    /// Ends a temporary selection (a command's copy of the nodes it took out of the tree):
+    /// disposes every selected subtree (unlinked from its tree first) and the masters only they
+    /// used and that no scene lists; the selection is left empty. Announces the change.
+    void Reselect();
     /// Every occurrence of `old` in the selected list becomes `replacement`.
     void ReplaceNode(TSceneNode* old, TSceneNode* replacement);
     /// Moves the first (`which` 1) or the second (`which` 2) selected node to the next list
@@ -272,6 +273,10 @@ private:
     TPointerList fNodeParameters;
     TPointerList fMasterParameters;
 };
+
+/// Disposes `root` (out of every tree) with its subtree and the masters only it used that no
+/// scene lists: what a command or the clipboard holds of copied nodes goes this way.
+void DisposeDetachedTree(TSceneNode* root);
 
 /// What the selection iterators share: with `lock`, the selection is held from construction
 /// until `Done` or destruction, so that removals meanwhile wait for the last holder.

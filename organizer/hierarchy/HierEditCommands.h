@@ -42,10 +42,12 @@ public:
 
 private:
     void Perform(bool redo);
+    TSceneNode* TakeSource();
+    void RemoveSource();
     void Cut();
     void Copy();
     void Paste(bool redo);
-    bool PasteIntoBox();
+    void PasteIntoBox();
     void Clear();
     void Duplicate(bool redo);
     void Mirror();

@@ -19,6 +19,7 @@
 #include "framework/KWindow.h"
 #include "organizer/hierarchy/HierMasterCommands.h"
 #include "organizer/hierarchy/HierNodeData.h"
+#include "organizer/hierarchy/HierNodeCommands.h"
 #include "organizer/hierarchy/HierOpenCommands.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/hierarchy/HierViews.h"
@@ -560,7 +561,8 @@ TModuleInfo* RegisterHierComponent() {
     RegisterHierViewClasses();
     // The Undo and Redo items name the commands that no menu item carries.
     for (const int32_t number : {kReplaceMasterCommand, kOpenNodeHereCommand, kOpenNodeNewCommand,
-                                 kShowParentCommand, kApplyEditedMasterCommand, kConvertAndOpenCommand})
+                                 kShowParentCommand, kApplyEditedMasterCommand, kConvertAndOpenCommand,
+                                 kInsertNodesCommand, kReplaceNodesCommand})
         AddProgramCommandName(number);
     if (!registry) return nullptr;
     TString255 name;

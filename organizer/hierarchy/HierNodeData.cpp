@@ -266,6 +266,14 @@ bool HierNodeData::HitsIconOrName(Point32 point) const {
     return HitsName(point) || HitsIcon(point);
 }
 
+bool HierNodeData::MeetsIconOrName(const Rect32& area) const {
+    auto meets = [&area](const Rect32& box) {
+        return box.left < area.right && area.left < box.right && box.top < area.bottom &&
+               area.top < box.bottom;
+    };
+    return meets(fNameBox) || (fModule.GetDisplayMode() < 2 && meets(fIconBox));
+}
+
 // Clicks ------------------------------------------------------------------------------------------
 
 void HierNodeData::Click(int32_t kind, Point32, KEvent& event) {

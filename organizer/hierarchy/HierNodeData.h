@@ -82,6 +82,14 @@ public:
     bool HitTest(Point32 point) const;
     /// The name, or the icon outside modes 2 and 3.
     bool HitsIconOrName(Point32 point) const;
+    /// The name box, or the icon box outside modes 2 and 3, meets `area`.
+    bool MeetsIconOrName(const Rect32& area) const;
+
+    /// The rubber band's three selection states of the node: the current one, the one at the
+    /// start of the drag, and the result at its end.
+    enum class MarqueeState : uint8_t { Current, Start, Result };
+    bool GetMarqueeState(MarqueeState which) const { return fMarquee[uint8_t(which)] != 0; }
+    void SetMarqueeState(MarqueeState which, bool selected) { fMarquee[uint8_t(which)] = selected ? 1 : 0; }
 
     /// Selects as the click asks (Shift adds or removes, Ctrl with a counted single selection
     /// sends menu command 4006 to the application's target), then by `kind`: 9300 drags a
@@ -123,6 +131,7 @@ private:
     int8_t fStagger = 0;
     int32_t fRows = 0;
     int32_t fTrackWidth = 0;
+    uint8_t fMarquee[3] = {0, 0, 0};
 };
 
 /// Whether the look word of the UI defaults hides the marks of nodes without children (bits 1

@@ -11,6 +11,7 @@
 #include "framework/KPort.h"
 #include "framework/KView.h"
 #include "framework/KWindow.h"
+#include "organizer/hierarchy/HierMarqueeTracker.h"
 #include "organizer/hierarchy/HierMenuCommands.h"
 #include "organizer/hierarchy/HierNodeData.h"
 #include "scene/TGroupNode.h"
@@ -53,22 +54,6 @@ std::vector<TSceneNode*> SiblingsFrom(TSceneNode* node) {
 int32_t ParentAcross(int32_t first, int32_t last, bool centre) {
     return centre ? (first + last - 1) / 2 : first - 1;
 }
-
-/// The rubber band a click on empty space starts: command 9302 with the tree view and the point.
-class THierMarqueeCommand final : public KCommand {
-public:
-    THierMarqueeCommand(KCommandHandler* handler, KView* view, Point32 point)
-        : KCommand(kHierMarqueeCommand, handler, false, false, nullptr), fView(view), fPoint(point) {}
-    // FIXME(Hierarchy 3): the rubber-band tracker of the edit commands selects what it frames;
-    // until then the command carries the view and the point and does nothing.
-    void DoIt() override {}
-    KView* GetView() const { return fView; }
-    Point32 GetPoint() const { return fPoint; }
-
-private:
-    KView* fView;
-    Point32 fPoint;
-};
 
 } // namespace
 
@@ -368,7 +353,7 @@ bool HierModule::DoMouseDown(Point32 point, KEvent& event) {
     if (!node) {
         if (!event.IsShiftKeyDown()) DeselectAll(true, true, true);
         if (KCommandHandler* handler = GetCommandHandler())
-            handler->PostCommand(new THierMarqueeCommand(handler, fTreeView, point));
+            handler->PostCommand(new THierMarqueeTracker(*this, fTreeView, fTreeView ? fTreeView->GetSuperView() : nullptr, point));
         return true;
     }
     HierNodeData& record = *GetNodeData(node);

@@ -456,7 +456,7 @@ TEST_F(SelectionFixture, SelectingResetsThePlacementTrackingOnlyWhenAsked) {
 TEST_F(SelectionFixture, DisposingTheSelectionTakesTheSubtreesOutOfTheTree) {
     selection.Select(tree.group, true, false, false);
     selection.Select(tree.a, true, false, false);
-    selection.DisposeNodes();
+    selection.Reselect();
     EXPECT_TRUE(selection.IsEmpty());
     EXPECT_EQ(nullptr, selection.GetFirstSelected());
     EXPECT_EQ(0, selection.GetSelectedUnits());
@@ -484,7 +484,7 @@ TEST(TSelection, DisposingReleasesTheMastersOfTheDisposedNodesThatNoSceneLists) 
         node->SetMaster(mesh);
         TSelection selection;
         selection.Select(node, false, false, false);
-        selection.DisposeNodes();
+        selection.Reselect();
         EXPECT_EQ(c.countAfterTestRelease, mesh->Release()) << c.listed;
     }
 }
@@ -494,7 +494,7 @@ TEST_F(SelectionFixture, DisposingTheSelectionStopsShowingItsItemAndLetsItGo) {
     auto* parameters = new TExternalComponent;
     selection.Select(tree.a, true, false, false);
     selection.SetShownItem(item, parameters);
-    selection.DisposeNodes();
+    selection.Reselect();
     EXPECT_EQ(nullptr, selection.GetShownItem());
     EXPECT_EQ(1, view.Count(SelectionMessage::kStopShowingItem));
     EXPECT_EQ(1, item->GetRefCount());
@@ -512,7 +512,7 @@ TEST(TSelection, DisposingForgetsASelectedMasterItFrees) {
     selection.Select(node, false, false, false);
     selection.AddMaster(mesh);
     selection.AddSelectedMasterParameter(mesh, 3);
-    selection.DisposeNodes();
+    selection.Reselect();
     EXPECT_EQ(nullptr, selection.FirstSelectedMaster());
     EXPECT_EQ(nullptr, selection.FirstSelectedMasterParameter());
     selection.ClearSelectedMasters(); // would touch the freed master

@@ -1,0 +1,29 @@
+// organizer/hierarchy/HierTreePositions.h - the arrays of tree position records that the
+// hierarchy's edit commands keep to put removed nodes back. Main thread only.
+#pragma once
+
+#include "foundation/TDynamicArray.h"
+#include "scene/TTreeItem.h"
+
+#include <cstdint>
+
+/// Record `i` (1-based) of `array`.
+inline TTreePosition& TreePositionAt(const TDynamicArray& array, int32_t i) {
+    return *reinterpret_cast<TTreePosition*>(array.Get(i));
+}
+
+/// Removes `item` from its tree and appends its position record to `array`.
+inline void RemoveRecorded(TDynamicArray& array, TTreeItem* item) {
+    TTreePosition position;
+    TTreeItem::Remove(item, &position);
+    array.InsertAt(array.Count() + 1, &position);
+}
+
+/// Puts the recorded items back, the last removed first: an item's recorded next sibling is then
+/// already back in the tree when the item goes in before it.
+inline void ReinsertRecorded(const TDynamicArray& array) {
+    for (int32_t i = array.Count(); i >= 1; --i) {
+        const TTreePosition& position = TreePositionAt(array, i);
+        TTreeItem::InsertAt(position.item, &position);
+    }
+}
