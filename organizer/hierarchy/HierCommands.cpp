@@ -42,7 +42,9 @@
 #include "scene/TTreeItem.h"
 #include "scene_view/CameraDialogs.h"
 #include "scene_view/ViewModule.h"
+#include "shading/ShadingRegistrations.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -651,8 +653,11 @@ bool HierModule::DoCommand(int32_t command) {
         ExplodeSelected();
         return true;
     case kProperties:
+        // The master pane has no properties of its own to show.
         if (fTreeView && fSelection && !fSelection->IsEmpty())
             ShowPropertiesPalette(fSelection->First(), GetCommandHandler(), false, false);
+        else if (fEffectsView)
+            OpenRenderEffectsEditor(GetSceneEffects(), dynamic_cast<KDocument*>(GetCommandHandler()));
         return true;
     case kNewCamera:
     case kNewCamera2:
@@ -734,8 +739,11 @@ bool HierModule::DoKeyEvent(KEvent* event) {
         return true;
     }
     if (key == kReturn) {
-        if (count == 1 && IsNodeNameEditable(first) && first->GetClientData(this) &&
-            RenameNodeDialog(*this, first))
+        // Only a node the tree shows (it has a display record) is renamed.
+        const std::vector<TSceneNode*> shown =
+            count == 1 ? ShownNodes(fShownRoot) : std::vector<TSceneNode*>{};
+        const bool isShown = std::find(shown.begin(), shown.end(), first) != shown.end();
+        if (isShown && IsNodeNameEditable(first) && RenameNodeDialog(*this, first))
             ReportChange(kHierRenameChange);
         return true;
     }
