@@ -420,6 +420,7 @@ void HierModule::ExplodeSelected() {
             tree->SetSceneInSubtree(scene);
         }
         fSelection->ReplaceNode(node, tree);
+        node->RemoveClientData(this);
         TTreeItem::DisposeSubtree(node, nullptr);
         if (tree) {
             tree->RemoveClientData(this);

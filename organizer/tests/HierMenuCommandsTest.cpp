@@ -32,6 +32,7 @@
 #include "organizer/tests/HierTestSupport.h"
 #include "scene/NewMaster.h"
 #include "scene/TCameraNode.h"
+#include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
 #include "scene/TTimeManager.h"
@@ -453,6 +454,11 @@ class ExplodeChecks : public HierMenus {
 protected:
     ExplodeChecks() {
         auto* inner = static_cast<TScene*>(NewMaster('sc  '));
+        if (!inner->GetTreeRoot()) inner->SetTreeRoot(NewGroupNode());
+        TGroupNode* x = NewGroupNode();
+        x->SetName(TString255("X"));
+        TTreeItem::InsertChild(inner->GetTreeRoot(), x);
+        inner->GetTreeRoot()->SetSceneInSubtree(inner);
         scene.Scene().AddMaster(inner);
         plain = Add(inner->MakeInstance(), "I");
         withChild = Add(inner->MakeInstance(), "J");
@@ -635,6 +641,24 @@ TEST_F(HierFiles, TheMotionPathFlagTheCommandSetsSurvivesASaveAndReload) {
     ASSERT_NE(nullptr, g1Read);
     EXPECT_TRUE(g1Read->IsMotionPathShown());
     EXPECT_FALSE(read->FindNodeByName(TString255("G"))->IsMotionPathShown());
+}
+
+TEST_F(ExplodeChecks, ExplodingAnInstanceReplacesItByItsScenesTreeAndOpensSelectedGroups) {
+    SelectOnly({plain, b});
+    Answer(kOKItem, false);
+    ASSERT_TRUE(hier.Module().DoCommand(kExplode));
+    EXPECT_EQ(1, asked);
+    EXPECT_TRUE(b->IsOpen()) << "a selected group is opened";
+    ASSERT_EQ(2, selection->Count());
+    TSceneNode* tree = selection->At(1);
+    ASSERT_NE(plain, tree) << "the selection points at the tree";
+    TString255 name;
+    tree->GetName(name);
+    EXPECT_STREQ("X", name.GetText()) << "the instanced scene's content";
+    EXPECT_EQ(scene.Root(), tree->GetParentNode());
+    EXPECT_EQ(static_cast<TTreeItem*>(withChild), tree->NextSibling()) << "in the instance's place";
+    EXPECT_EQ(&scene.Scene(), tree->GetScene());
+    EXPECT_EQ(0, hier.Module().GetRefreshHold());
 }
 
 } // namespace HierMenuCommandsTestFile
