@@ -129,9 +129,11 @@ TSceneNode* THierEditCommand::TakeSource() {
 void THierEditCommand::RemoveSource() {
     fParent = fSource->GetParentNode();
     fNextSibling = static_cast<TSceneNode*>(fSource->NextSibling());
-    TTreeItem::Remove(fSource, &fSourcePosition);
-    fSourceRemoved = 1;
+    // Emptied first: the selection's unmarking would give the removed node records again.
     fModule.DeselectAll(true, true, true);
+    TTreeItem::Remove(fSource, &fSourcePosition);
+    ForgetRecords(fModule, fSource);
+    fSourceRemoved = 1;
 }
 
 void THierEditCommand::Copy() {
@@ -221,8 +223,9 @@ void THierEditCommand::PasteIntoBox() {
 void THierEditCommand::Clear() {
     if (!fSelection) return;
     fClearedPositions.RemoveAll();
-    for (int32_t i = 1; i <= fSelection->Count(); ++i) RemoveRecorded(fClearedPositions, fSelection->At(i));
     fModule.DeselectAll(true, true, true);
+    for (int32_t i = 1; i <= fSelection->Count(); ++i) RemoveRecorded(fClearedPositions, fSelection->At(i));
+    for (int32_t i = 1; i <= fSelection->Count(); ++i) ForgetRecords(fModule, fSelection->At(i));
 }
 
 void THierEditCommand::Duplicate(bool redo) {
@@ -283,7 +286,10 @@ void THierEditCommand::Finish() {
 
 void THierEditCommand::UndoIt() {
     const int32_t command = GetCommandNumber();
-    if (fNewTree && fNewTree->Parent()) TTreeItem::Remove(fNewTree);
+    if (fNewTree && fNewTree->Parent()) {
+        TTreeItem::Remove(fNewTree);
+        ForgetRecords(fModule, fNewTree);
+    }
     for (int32_t i = fClearedPositions.Count(); i >= 1; --i) {
         const TTreePosition& position = TreePositionAt(fClearedPositions, i);
         TTreeItem::InsertAt(position.item, &position);

@@ -131,6 +131,7 @@ void TGroupCommand::UndoIt() {
     ReinsertRecorded(fPositions);
     fOwnsGroup = 1;
     fModule.DeselectAll(true, true, true);
+    ForgetRecords(fModule, fGroup);
     if (TSelection* selection = fModule.GetSelection())
         selection->SelectAllOf(*fSelection, true, true, false);
     fModule.Refresh(static_cast<TSceneNode*>(fGroupPosition.parent));
@@ -187,6 +188,7 @@ void TUngroupCommand::DoIt() {
     for (int32_t i = 1; i <= fGroups.Count(); ++i) {
         auto* group = static_cast<TSceneNode*>(fGroups.At(i));
         RemoveRecorded(fGroupPositions, group);
+        ForgetRecords(fModule, group);
         fModule.Refresh(
             static_cast<TSceneNode*>(TreePositionAt(fGroupPositions, fGroupPositions.Count()).parent));
     }

@@ -150,6 +150,7 @@ void TInsertNodesCommand::UndoIt() {
         for (int32_t i = 1; i <= fNodes.Count(); ++i) {
             auto* node = static_cast<TSceneNode*>(fNodes.At(i));
             if (node->Parent()) TTreeItem::Remove(node);
+            ForgetRecords(fModule, node);
         }
         if (fReference) fModule.Refresh(fBefore ? fReference->GetParentNode() : fReference);
     }
@@ -196,6 +197,7 @@ void TAddNodesCommand::DoIt() {
     for (int32_t i = 1; i <= fToReplace.Count(); ++i) {
         auto* node = static_cast<TSceneNode*>(fToReplace.At(i));
         if (node->Parent()) RemoveRecorded(fReplacedPositions, node);
+        ForgetRecords(fModule, node);
     }
     TSceneNode* root = ShownSceneRoot(fModule);
     fInserted.RemoveAll();
@@ -215,6 +217,7 @@ void TAddNodesCommand::UndoIt() {
         for (int32_t i = 1; i <= fInserted.Count(); ++i) {
             auto* node = static_cast<TSceneNode*>(fInserted.At(i));
             if (node->Parent()) TTreeItem::Remove(node);
+            ForgetRecords(fModule, node);
         }
         ReinsertRecorded(fReplacedPositions);
         if (TSceneNode* root = ShownSceneRoot(fModule)) fModule.Refresh(root);
@@ -228,6 +231,7 @@ void TAddNodesCommand::RedoIt() {
     for (int32_t i = 1; i <= fToReplace.Count(); ++i) {
         auto* node = static_cast<TSceneNode*>(fToReplace.At(i));
         if (node->Parent()) RemoveRecorded(fReplacedPositions, node);
+        ForgetRecords(fModule, node);
     }
     TSceneNode* root = ShownSceneRoot(fModule);
     for (int32_t i = fInserted.Count(); i >= 1; --i) {

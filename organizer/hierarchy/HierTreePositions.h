@@ -2,7 +2,9 @@
 // hierarchy's edit commands keep to put removed nodes back. Main thread only.
 #pragma once
 
+#include "components/ModuleBase.h"
 #include "foundation/TDynamicArray.h"
+#include "scene/TSceneNode.h"
 #include "scene/TTreeItem.h"
 
 #include <cstdint>
@@ -26,4 +28,10 @@ inline void ReinsertRecorded(const TDynamicArray& array) {
         const TTreePosition& position = TreePositionAt(array, i);
         TTreeItem::InsertAt(position.item, &position);
     }
+}
+
+/// Drops `module`'s display records on `item`'s subtree: a subtree out of the tree keeps none,
+/// so that none is left behind when the subtree is disposed (it makes new ones when it returns).
+inline void ForgetRecords(ModuleBase& module, TTreeItem* item) {
+    if (item) static_cast<TSceneNode*>(item)->RemoveClientData(&module);
 }

@@ -3,6 +3,7 @@
 // posed on the headless platform from the program's templates), and the tree pane's rubber band.
 #include "organizer/hierarchy/HierEditCommands.h"
 
+#include "app/ProgramCommandNames.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TPlugInModuleWrapper.h"
@@ -20,6 +21,7 @@
 #include "framework/tests/WindowTestSupport.h"
 #include "organizer/hierarchy/HierGroupCommands.h"
 #include "organizer/hierarchy/HierMarqueeTracker.h"
+#include "organizer/hierarchy/HierNodeCommands.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/tests/HierTestSupport.h"
 #include "scene/TMeshPrimitive.h"
@@ -104,8 +106,14 @@ protected:
         return name.GetText();
     }
     void Perform(KCommand* command) { world.Application().PerformCommand(command); }
-    void Undo() { ASSERT_NE(nullptr, world.Application().UndoRedo(kUndoCommand)); }
-    void Redo() { ASSERT_NE(nullptr, world.Application().UndoRedo(kRedoCommand)); }
+    /// Undo or redo as the framework's undo-redo command does it.
+    void UndoRedo(int32_t which) {
+        KCommand* command = world.Application().UndoRedo(which);
+        ASSERT_NE(nullptr, command);
+        command->SetDone(!command->IsDone());
+    }
+    void Undo() { UndoRedo(kUndoCommand); }
+    void Redo() { UndoRedo(kRedoCommand); }
     /// Answers the next modal dialog: `fill` sets it up, then `item` dismisses it.
     void Answer(OSType item, std::function<void(KWindow&)> fill = {}) {
         world.Application().PostEvent(new TTestEvent([this, item, fill] {
@@ -414,6 +422,92 @@ TEST_F(EditCommands, AFlatSelectedObjectIsRefusedUnlessThePastedSizeIsKept) {
     EXPECT_EQ(1u, world.Platform().CallsStartingWith("DialogRun 187").size());
     EXPECT_EQ(nullptr, flat->Parent());
     EXPECT_EQ("A", NameOf(Children(scene.Root()).back()));
+}
+
+// Flags of subtrees -------------------------------------------------------------------------------
+
+TEST_F(EditCommands, CastShadowsAndShowLevelSetTheWholeSubtreeAndUndoPutsEachValueBack) {
+    TGroupNode* g = scene.AddGroup(scene.Root(), "G");
+    TObjectNode* inside = AddInstance(g, "In", {0, 0, 0});
+    inside->SetCastsShadows(false);
+    inside->SetShown(3);
+    struct Case {
+        int32_t command;
+        std::function<int32_t(TSceneNode*)> read;
+        int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {kCastShadowsOnCommand, [](TSceneNode* n) { return int32_t(n->CastsShadows()); }, 1},
+        {kCastShadowsOffCommand, [](TSceneNode* n) { return int32_t(n->CastsShadows()); }, 0},
+        {kShowLevelCommand1, [](TSceneNode* n) { return n->GetShown(); }, 1},
+        {kShowLevelCommand0, [](TSceneNode* n) { return n->GetShown(); }, 0},
+        {kShowLevelCommand3, [](TSceneNode* n) { return n->GetShown(); }, 3},
+        {kShowLevelCommand4, [](TSceneNode* n) { return n->GetShown(); }, 4},
+        {kShowLevelCommandNone, [](TSceneNode* n) { return n->GetShown(); }, -1},
+    };
+    for (const Case& one : cases) {
+        const int32_t groupBefore = one.read(g), insideBefore = one.read(inside);
+        Select({g});
+        const bool shadows = one.command == kCastShadowsOnCommand || one.command == kCastShadowsOffCommand;
+        if (shadows)
+            Perform(new TCastShadowsCommand(hier.Module(), one.command));
+        else
+            Perform(new TShowLevelCommand(hier.Module(), one.command));
+        EXPECT_EQ(one.expected, one.read(g)) << one.command;
+        EXPECT_EQ(one.expected, one.read(inside)) << one.command;
+        Undo();
+        EXPECT_EQ(groupBefore, one.read(g)) << one.command;
+        EXPECT_EQ(insideBefore, one.read(inside)) << one.command;
+    }
+}
+
+// Moving and inserting -----------------------------------------------------------------------------
+
+TEST_F(EditCommands, MovedNodesKeepTheirPlaceAndUndoPutsThemBackInOrder) {
+    TGroupNode* g = scene.AddGroup(scene.Root(), "G");
+    g->SetPosition({0, 0, 7});
+    const AffineMatrix aGlobal = a->GetGlobalMatrix(), bGlobal = b->GetGlobalMatrix();
+    TPointerList nodes;
+    nodes.Append(a);
+    nodes.Append(b);
+    Perform(new TMoveNodesCommand(hier.Module(), nodes, g, HierInsertPlace::LastChild));
+    // Taken from the last to the first, each as the last child: the first ends last, selected.
+    EXPECT_EQ((std::vector<TSceneNode*>{b, a}), Children(g));
+    ExpectNear(aGlobal, a->GetGlobalMatrix());
+    ExpectNear(bGlobal, b->GetGlobalMatrix());
+    EXPECT_EQ(std::vector<TSceneNode*>{a}, Selected());
+    Undo();
+    EXPECT_EQ((std::vector<TSceneNode*>{a, b, c, g}), Children(scene.Root()));
+    ExpectNear(aGlobal, a->GetGlobalMatrix());
+}
+
+TEST_F(EditCommands, InsertedNodesGoBeforeTheReferenceSelectedAndLeaveOnUndo) {
+    TPointerList nodes;
+    nodes.Append(master->MakeInstance());
+    nodes.Append(master->MakeInstance());
+    auto* first = static_cast<TSceneNode*>(nodes.At(1));
+    auto* second = static_cast<TSceneNode*>(nodes.At(2));
+    Select({c});
+    Perform(new TInsertNodesCommand(hier.Module(), nodes, b, HierInsertPlace::Before));
+    // Taken from the last to the first, each just before the reference.
+    EXPECT_EQ((std::vector<TSceneNode*>{a, second, first, b, c}), Children(scene.Root()));
+    EXPECT_EQ((std::vector<TSceneNode*>{second, first}), Selected());
+    Undo();
+    EXPECT_EQ((std::vector<TSceneNode*>{a, b, c}), Children(scene.Root()));
+    EXPECT_EQ(std::vector<TSceneNode*>{c}, Selected());
+    // Undone and dropped, the command disposes the new nodes (ASan).
+}
+
+TEST(HierCommandNames, TheInsertAndReplaceCommandsAreNamedInTheUndoItem) {
+    component_test::TProgramResources resources{TESSERA_DTA_PATH};
+    RegisterHierComponent(); // adds the names; nothing else without a registry
+    for (const auto& [number, text] : {std::pair<int32_t, const char*>{kInsertNodesCommand, "Insert"},
+                                       std::pair<int32_t, const char*>{kReplaceNodesCommand, "Replace"}}) {
+        KCommand command(number, nullptr, true, true, nullptr);
+        const TString* name = NameOfProgramCommand(&command);
+        ASSERT_NE(nullptr, name) << number;
+        EXPECT_EQ(std::string(text), name->GetText());
+    }
 }
 
 // The rubber band --------------------------------------------------------------------------------
