@@ -208,17 +208,6 @@ void ImportIntoTree(TSceneNode* root) {
     if (!tree) return;
     TTreeItem::InsertChild(root, tree);
     tree->SetSceneInSubtree(target);
-    // The imported objects' masters join the scene they now belong to, so that it keeps them.
-    if (target) {
-        TTreeIterator it(tree);
-        for (TTreeItem* item = it.First(); item; item = it.Next())
-            if (auto* object = dynamic_cast<TObjectNode*>(item))
-                if (TMaster* master = object->GetMaster(); master && !target->ListsMaster(master)) {
-                    master->AddRef();
-                    target->AddMaster(master);
-                    master->SetUseCount(master->GetUseCount() + 1);
-                }
-    }
 }
 
 // The new camera window ---------------------------------------------------------------------------

@@ -550,6 +550,12 @@ protected:
         g = scene.AddGroup(scene.Root(), "G");
         g1 = scene.AddGroup(g, "G1");
         h = scene.AddGroup(scene.Root(), "H");
+        // An object under G1 whose master the scene lists.
+        TObjectNode* vase = extension_test::AddGridMesh(scene.Scene(), "Vase", 4)->MakeInstance();
+        vase->SetName(TString255("V"));
+        TTreeItem::InsertChild(g1, vase);
+        vase->SetSceneInSubtree(&scene.Scene());
+        vase->SetInScene(true);
     }
     ~HierFiles() override {
         fApplication.ReleaseExporter();
@@ -605,11 +611,17 @@ TEST_F(HierFiles, AnExportedNodeReadsBackAndAnImportedFileJoinsTheTreeUnderTheRo
     TString255 name;
     TTreeIterator it(imported);
     bool found = false;
+    TObjectNode* vase = nullptr;
     for (TTreeItem* item = it.First(); item; item = it.Next()) {
         static_cast<TSceneNode*>(item)->GetName(name);
         found = found || std::string(name.GetText()) == "G1";
+        if (auto* object = dynamic_cast<TObjectNode*>(item)) vase = object;
     }
     EXPECT_TRUE(found);
+    // The imported object's master joins the scene, which keeps it (and saves it).
+    ASSERT_NE(nullptr, vase);
+    ASSERT_NE(nullptr, vase->GetMaster());
+    EXPECT_TRUE(scene.Scene().ListsMaster(vase->GetMaster()));
 }
 
 TEST_F(HierFiles, CancelledOrMissingFilesAndTypesChangeNothing) {
