@@ -93,6 +93,8 @@ bool CheckGroupSelection(HierModule& module) {
     return false;
 }
 
+namespace hierarchy {
+
 // Group -------------------------------------------------------------------------------------------
 
 TGroupCommand::TGroupCommand(HierModule& module)
@@ -219,6 +221,8 @@ void TUngroupCommand::UndoIt() {
     for (int32_t i = 1; i <= fGroups.Count(); ++i) fModule.Refresh(static_cast<TSceneNode*>(fGroups.At(i)));
     NotifyGroupChange(fModule, kTreeChangedCode, this);
 }
+
+} // namespace hierarchy
 
 // Cast shadows --------------------------------------------------------------------------------------
 

@@ -29,6 +29,10 @@ constexpr int16_t kGroupParentsAlert = 9303;
 /// alert 9303 and answers false when they differ; false without a selection or nodes.
 bool CheckGroupSelection(HierModule& module);
 
+/// The group commands live in a namespace of their own: the 2D shape editor has its own
+/// `TGroupCommand` and `TUngroupCommand` (shape_editor/TShapeListCommands.h) in the same program.
+namespace hierarchy {
+
 /// 140: the selected nodes (all of one parent) become the children of a new closed group, last
 /// under their parent, in selection order and without moving. Owns the group while undone.
 class TGroupCommand final : public KCommand {
@@ -70,6 +74,8 @@ private:
     TDynamicArray fGroupPositions;
     TPointerList fGroups;
 };
+
+} // namespace hierarchy
 
 /// 144 (on) and 145 (off): the cast-shadows flag of the selected subtrees.
 class TCastShadowsCommand final : public KCommand {

@@ -18,8 +18,8 @@
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "organizer/hierarchy/HierMasterCommands.h"
-#include "organizer/hierarchy/HierNodeData.h"
 #include "organizer/hierarchy/HierNodeCommands.h"
+#include "organizer/hierarchy/HierNodeData.h"
 #include "organizer/hierarchy/HierOpenCommands.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/hierarchy/HierViews.h"
@@ -560,9 +560,9 @@ TModuleInfo* RegisterHierComponent() {
     TComponentRegistry* registry = GetComponentRegistry();
     RegisterHierViewClasses();
     // The Undo and Redo items name the commands that no menu item carries.
-    for (const int32_t number : {kReplaceMasterCommand, kOpenNodeHereCommand, kOpenNodeNewCommand,
-                                 kShowParentCommand, kApplyEditedMasterCommand, kConvertAndOpenCommand,
-                                 kInsertNodesCommand, kReplaceNodesCommand})
+    for (const int32_t number :
+         {kReplaceMasterCommand, kOpenNodeHereCommand, kOpenNodeNewCommand, kShowParentCommand,
+          kApplyEditedMasterCommand, kConvertAndOpenCommand, kInsertNodesCommand, kReplaceNodesCommand})
         AddProgramCommandName(number);
     if (!registry) return nullptr;
     TString255 name;

@@ -353,7 +353,8 @@ bool HierModule::DoMouseDown(Point32 point, KEvent& event) {
     if (!node) {
         if (!event.IsShiftKeyDown()) DeselectAll(true, true, true);
         if (KCommandHandler* handler = GetCommandHandler())
-            handler->PostCommand(new THierMarqueeTracker(*this, fTreeView, fTreeView ? fTreeView->GetSuperView() : nullptr, point));
+            handler->PostCommand(new THierMarqueeTracker(
+                *this, fTreeView, fTreeView ? fTreeView->GetSuperView() : nullptr, point));
         return true;
     }
     HierNodeData& record = *GetNodeData(node);

@@ -1,5 +1,6 @@
 // organizer/hierarchy/HierTreePositions.h - the arrays of tree position records that the
-// hierarchy's edit commands keep to put removed nodes back. Main thread only.
+// hierarchy's edit commands keep to put removed nodes back, and the records they drop on nodes
+// they take out. Main thread only.
 #pragma once
 
 #include "components/ModuleBase.h"

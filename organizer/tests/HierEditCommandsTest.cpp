@@ -39,6 +39,8 @@ namespace HierEditCommandsTestFile {
 
 using hier_test::THierModule;
 using hier_test::TTestScene;
+using hierarchy::TGroupCommand;
+using hierarchy::TUngroupCommand;
 using window_test::TTestEvent;
 using window_test::TWindowWorld;
 
@@ -496,6 +498,26 @@ TEST_F(EditCommands, InsertedNodesGoBeforeTheReferenceSelectedAndLeaveOnUndo) {
     EXPECT_EQ((std::vector<TSceneNode*>{a, b, c}), Children(scene.Root()));
     EXPECT_EQ(std::vector<TSceneNode*>{c}, Selected());
     // Undone and dropped, the command disposes the new nodes (ASan).
+}
+
+TEST_F(EditCommands, AddedNodesThatAreNoObjectsComeWrappedInASceneInstanceOfTheirOwn) {
+    TGroupNode* dropped = NewGroupNode();
+    dropped->SetName(TString255("Dropped"));
+    TPointerList nodes, none;
+    nodes.Append(dropped);
+    auto* command = new TAddNodesCommand(hier.Module(), nodes, none);
+    EXPECT_EQ(kInsertNodesCommand, command->GetCommandNumber());
+    Perform(command);
+    const std::vector<TSceneNode*> top = Children(scene.Root());
+    ASSERT_EQ(4u, top.size());
+    auto* instance = dynamic_cast<TSceneInstance*>(top[3]);
+    ASSERT_NE(nullptr, instance);
+    ASSERT_NE(nullptr, instance->GetInstancedScene());
+    EXPECT_EQ("Dropped", instance->GetInstancedScene()->GetNameText().GetText() + std::string());
+    EXPECT_EQ(std::vector<TSceneNode*>{dropped}, Children(instance->GetInstancedScene()->GetTreeRoot()));
+    Undo();
+    EXPECT_EQ((std::vector<TSceneNode*>{a, b, c}), Children(scene.Root()));
+    // Undone and dropped: the instance goes with the command (ASan).
 }
 
 TEST(HierCommandNames, TheInsertAndReplaceCommandsAreNamedInTheUndoItem) {
