@@ -608,17 +608,17 @@ bool HierModule::DoCommand(int32_t command) {
         SelectAllShown();
         return true;
     case kGroup:
-        if (CheckGroupSelection(*this)) PostToHandler(new TGroupCommand(*this));
+        if (CheckGroupSelection(*this)) PostToHandler(new hierarchy::TGroupCommand(*this));
         return true;
     case kUngroup:
-        PostToHandler(new TUngroupCommand(*this));
+        PostToHandler(new hierarchy::TUngroupCommand(*this));
         return true;
     case kGroupOrUngroup: {
         TSceneNode* parent = nullptr;
         if (fSelection && fSelection->HasSingle() && IsGroup(fSelection->First()))
-            PostToHandler(new TUngroupCommand(*this));
+            PostToHandler(new hierarchy::TUngroupCommand(*this));
         else if (fSelection && fSelection->GetCommonParent(parent))
-            PostToHandler(new TGroupCommand(*this));
+            PostToHandler(new hierarchy::TGroupCommand(*this));
         return true;
     }
     case kCastShadows:
