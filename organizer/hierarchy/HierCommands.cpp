@@ -301,8 +301,9 @@ void HierModule::MakeCatalogueObject(int32_t entry) {
     TObjectNode* node = prototype ? prototype->MakeInstance() : nullptr;
     if (!node) return Failure(0, kSilentFailureMessage);
     node->SetSceneInSubtree(GetScene());
-    InsertNewNode(node);
-    if (!node->CanEditInPlace()) Refresh(node);
+    const bool inPlace = node->CanEditInPlace();
+    InsertNewNode(node); // the command owns the node from here
+    if (!inPlace) Refresh(node);
 }
 
 void HierModule::NewCameraCommand() {
@@ -318,7 +319,7 @@ void HierModule::NewCameraCommand() {
     bool confirmed = false;
     try {
         confirmed = NewCameraDialog(this, *camera, scene ? scene->GetDefaultCamera() : nullptr, newWindow);
-    } catch (...) {
+    } catch (...) { // the camera was never inserted: it goes, and the failure passes on
         TTreeItem::DisposeSubtree(camera, nullptr);
         throw;
     }
