@@ -337,6 +337,33 @@ TEST_F(HierMenus, TheMotionPathCommandTogglesTheFlagOfEachSelectedNode) {
     EXPECT_FALSE(a->IsMotionPathShown());
 }
 
+TEST_F(HierMenus, ANewGroupComesLastUnderTheShownRootAsTheOnlySelectedNode) {
+    SelectOnly({a, b});
+    EXPECT_TRUE(hier.Module().DoCommand(kNewGroup2));
+    auto* group = static_cast<TSceneNode*>(scene.Root()->LastChild());
+    ASSERT_NE(camera, group);
+    EXPECT_EQ(kGroupNodeKind, group->GetKind());
+    EXPECT_EQ(&scene.Scene(), group->GetScene());
+    EXPECT_EQ(std::vector<TSceneNode*>{group}, Selected());
+    EXPECT_EQ(0, hier.Module().GetRefreshHold());
+}
+
+TEST_F(HierMenus, OpeningAndClosingAllGroupsReachesEveryGroupOfTheSelectedSubtrees) {
+    static_cast<TGroupNode*>(a1)->SetOpen(false);
+    SelectOnly({a, b});
+    EXPECT_TRUE(hier.Module().DoCommand(kOpenAllGroups));
+    for (TSceneNode* group : {a, a1, b, b1}) EXPECT_TRUE(group->IsOpen());
+    EXPECT_TRUE(hier.Module().DoCommand(kCloseAllGroups));
+    for (TSceneNode* group : {a, a1, b, b1}) EXPECT_FALSE(group->IsOpen());
+    // Closing the selected groups leaves the groups below them alone.
+    static_cast<TGroupNode*>(a1)->SetOpen(true);
+    static_cast<TGroupNode*>(a)->SetOpen(true);
+    EXPECT_TRUE(hier.Module().DoCommand(kCloseGroups2));
+    EXPECT_FALSE(a->IsOpen());
+    EXPECT_TRUE(a1->IsOpen());
+    EXPECT_EQ(0, hier.Module().GetRefreshHold());
+}
+
 // Keys --------------------------------------------------------------------------------------------
 
 TEST_F(HierMenus, TheArrowKeysMoveTheSelectionThroughTheShownNodes) {
