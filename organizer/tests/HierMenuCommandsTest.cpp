@@ -307,7 +307,12 @@ TEST_F(HierMenus, TheDisplayModeCommandsWriteThePreferencesAndLayOutOutsideTheOu
     EXPECT_EQ(0, hier.Module().GetDisplayMode());
     EXPECT_EQ(refreshes + 1, Refreshes());
     EXPECT_FALSE(hier.Module().GetNodeData(a)->GetIconBox().IsEmpty());
+    ForgetAnimationAvailability(); // this registry has no key-frame engine
     menu.Setup(hier.Module());
+    ForgetAnimationAvailability();
+    EXPECT_EQ("Outline", menu.Text(kTimeLine)) << "'STR#' 9460 item 1 without the engine";
+    EXPECT_TRUE(menu.Enabled(kTimeLine));
+    EXPECT_FALSE(menu.Checked(kTimeLine));
     EXPECT_TRUE(menu.Checked(kTreeDownwards));
     EXPECT_TRUE(menu.Checked(kCentreParents));
     EXPECT_TRUE(menu.Enabled(kCentreParents));
