@@ -188,30 +188,6 @@ void HierModule::SaveViewState() {
     DeleteViewTree();
 }
 
-void HierModule::SetupMenus() {
-    ModuleBase::SetupMenus();
-}
-
-bool HierModule::DoKeyEvent(KEvent* event) {
-    return ModuleBase::DoKeyEvent(event);
-}
-
-bool HierModule::DoCommand(int32_t command) {
-    switch (command) {
-    case kRenameMasterCommand:
-        if (TMaster* master = fSelection ? fSelection->FirstSelectedMaster() : nullptr)
-            RenameMasterDialog(master, fMasterView);
-        return true;
-    case kOpenMasterCommand:
-    case kOpenMasterNewCommand:
-    case kOpenMasterWithModelerCommand:
-        OpenSelectedMaster(command);
-        return true;
-    default:
-        return ModuleBase::DoCommand(command);
-    }
-}
-
 void HierModule::OpenSelectedMaster(int32_t command) {
     // Only beside a 3D view (the partner), on the instance of the first selected master.
     auto* partner = static_cast<ModuleBase*>(GetSelectionData());

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class HierNodeData;
+class KCommand;
 class KPort;
 class KTabsView;
 class TAnimatableComponent;
@@ -92,12 +93,17 @@ public:
     void RemoveViews(KView* clientView) override;
     /// Deletes the window's view tree and forgets the panes; nothing is saved.
     void SaveViewState() override;
-    /// FIXME(Hierarchy 3): the hierarchy's menus, keys and commands; the base's until then.
+    /// Enables, checks and names the hierarchy's commands for the shown pane, the selection and
+    /// the working-box state (the partner's 'GtWB' answer is the first selected node: nothing
+    /// that changes the selected nodes is enabled then).
     void SetupMenus() override;
+    /// Backspace and Delete clear, Return renames the single selected node; the arrow keys
+    /// (0x1c-0x1f) move, extend or open the selection (Ctrl: show the parent or open the node;
+    /// Shift: open or close a group, toggle the neighbour). Other keys go to the base.
     bool DoKeyEvent(KEvent* event) override;
-    /// The master pane's commands: 9104 renames the first selected master; 9105 and 9106 open
-    /// its instance in this or a new window, 9107 in a modeler (master kept), when a 3D view
-    /// shares the selection. FIXME(Hierarchy 3): the other menu commands; the base's until then.
+    /// The hierarchy's menu commands (HierMenuCommands.h names them): a pending menu setup runs
+    /// first; Insert-menu items make catalogue objects; scene operations run; then the command's
+    /// own action. Answers false for commands it does not take (the base's answer).
     bool DoCommand(int32_t command) override;
     /// The pane's cursor: 9405 while an object-creation tool is chosen, else the default.
     void ToolChanged(int16_t oldTool, int16_t newTool) override;
@@ -232,8 +238,32 @@ public:
     TViewPane* GetPartnerViewPane();
     const TPointerList& GetServedSelections() const { return fServedSelections; }
 
+    /// The partner module (the other side of the shared selection); null without one.
+    ModuleBase* GetPartnerModule();
+    /// The partner's answer to 'GtWB' (its working box); null without partner.
+    TSceneNode* GetWorkingBoxNode();
+    /// Whether the first selected node is the partner's working box.
+    bool IsInWorkingBoxState();
+
 private:
     void OpenSelectedMaster(int32_t command);
+    // The menu commands (HierCommands.cpp).
+    void PostToHandler(KCommand* command);
+    void ReportChange(int32_t change);
+    void InsertNewNode(TSceneNode* node);
+    void MakeCatalogueObject(int32_t entry);
+    void NewCameraCommand();
+    void NewLight();
+    void NewGroup();
+    void SetGroupsOpen(bool open, bool wholeSubtrees, int32_t change);
+    void ExplodeSelected();
+    void SelectAllObjects();
+    void ToggleMotionPaths();
+    void SetTreeMode(int32_t mode);
+    void OpenTimeLine();
+    void OpenSelectedNode(int32_t command);
+    bool DoEditCommand(int32_t command);
+    bool DoPaste();
     /// Deletes the window's view tree (when it still exists) and forgets the panes.
     void DeleteViewTree();
     void RemoveShownRecords();

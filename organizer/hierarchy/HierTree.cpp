@@ -12,6 +12,7 @@
 #include "framework/KView.h"
 #include "framework/KWindow.h"
 #include "organizer/hierarchy/HierMarqueeTracker.h"
+#include "organizer/hierarchy/HierMenuCommands.h"
 #include "organizer/hierarchy/HierNodeData.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
@@ -403,9 +404,9 @@ bool HierModule::DoMouseDown(Point32 point, KEvent& event) {
     } else if (record.HitsTracks(point)) {
         ClickNodeTracks(node, point, event, false);
     } else if (record.HitsOpenMark(point)) {
-        // FIXME(Hierarchy 3): the checks of `CheckSelectedSceneInstances` run first.
         TFailureFrame frame;
         try {
+            CheckSelectedSceneInstances(fSelection);
             ToggleGroup(node);
             frame.Remove();
         } catch (const TFailure& failure) {

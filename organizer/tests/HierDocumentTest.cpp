@@ -160,4 +160,18 @@ TEST_F(HierDocuments, WithoutTheKeyFrameEngineTheHierarchyOpensInEveryMode) {
     EXPECT_EQ(1u, ModulesOf(document, kHierarchyModule).size());
 }
 
+TEST_F(HierDocuments, WithoutTheKeyFrameEngineTheTimeLineCommandShowsTheOutline) {
+    StoreDisplayMode(1);
+    TSceneDocument& document = NewScene();
+    auto* hierarchy = dynamic_cast<HierModule*>(ModulesOf(document, kHierarchyModule).front());
+    ASSERT_NE(nullptr, hierarchy);
+    ASSERT_TRUE(hierarchy->DoCommand(9326));
+    EXPECT_EQ(2, hierarchy->GetDisplayMode());
+    EXPECT_EQ(kHierarchyModule, ListWindowFamily);
+    EXPECT_TRUE(ModulesOf(document, kTimeLineModule).empty());
+    HierPrefs prefs;
+    ASSERT_TRUE(ReadHierPrefs(prefs));
+    EXPECT_EQ(2, prefs.displayMode);
+}
+
 } // namespace HierDocumentTestFile

@@ -827,4 +827,24 @@ TEST_F(TimeLineDocument, WithNoDocumentTheControllerChangesNothingAndOnceGoneThe
     orphan->Release();
 }
 
+TEST_F(TimeLineDocument, TheHierarchysTimeLineCommandBringsTheTimeLineBackIntoTheSameWindow) {
+    ASSERT_NE(nullptr, line);
+    ASSERT_TRUE(line->DoCommand(kTreeRightCommand));
+    auto* hierarchy = dynamic_cast<HierModule*>(fManager->FindModuleOfWindow(window));
+    ASSERT_NE(nullptr, hierarchy);
+    ASSERT_EQ(nullptr, AsTimeLineModule(hierarchy));
+    EXPECT_EQ(kHierarchyModule, ListWindowFamily);
+
+    ASSERT_TRUE(hierarchy->DoCommand(9326));
+    TimeLineModule* again = AsTimeLineModule(fManager->FindModuleOfWindow(window));
+    ASSERT_NE(nullptr, again) << "the time line in the hierarchy's own window";
+    EXPECT_EQ(3, again->GetDisplayMode());
+    EXPECT_EQ(kTimeLineModule, ListWindowFamily);
+    HierPrefs prefs;
+    ASSERT_TRUE(ReadHierPrefs(prefs));
+    EXPECT_EQ(3, prefs.displayMode);
+    EXPECT_EQ(1, prefs.timeLineFlag);
+    line = again;
+}
+
 } // namespace TimeLineViewsTestFile

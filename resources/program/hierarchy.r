@@ -36,7 +36,8 @@ resource 'prfs' 9300 {
     "sk25 0\r\n" "unus 0\r\n" "sk27 0\r\n" "sk23 0\r\n" "cntr 0\r\n" "mode 1\r\n" "tlfl 0\r\n" "grnm 0\r\n"
 }
 
-// The hierarchy's popup menu: the display modes.
+// The hierarchy's popup menu: the display modes, then the tree's commands. Being in the popup set,
+// its items also name these commands in the Undo and Redo items. 9326 is renamed from 'STR#' 9460.
 resource 'CMNU' 9350 {
     id 9350 title "Hierarchy"
     item "Tree Downwards" command 9324
@@ -44,6 +45,113 @@ resource 'CMNU' 9350 {
     item "Time Line" command 9326
     separator
     item "Centre Parents" command 9327
+    separator
+    item "New Group" command 9421
+    item "Group" command 140
+    item "Ungroup" command 141
+    item "Explode" command 9422
+    item "Open All Groups" command 9423
+    item "Close All Groups" command 9425
+    separator
+    item "Duplicate" command 1060
+    item "Duplicate with Symmetry" command 9304
+    item "Select All Objects" command 5006
+    separator
+    item "Casts Shadows" command 144
+    item "Casts No Shadows" command 145
+    item "Show in All Views" command 9444
+    item "Show in No View" command 9417
+    item "Show at Level 1" command 9416
+    item "Show at Level 3" command 9418
+    item "Show at Level 4" command 9419
+    item "Motion Path" command 5350
+}
+
+// The checks before nodes are cut, cleared or opened: "^0" is the node's name. 9300: a camera
+// in use; 9305: a node a window was opened for.
+resource 'ALRT' 9300 { rect 80 100 190 500 items 9300 }
+resource 'DITL' 9300 {
+    button { rect 75 310 95 380 text "OK" }
+    static { rect 10 70 60 390 text "\"^0\" is the camera of a window or of the scene. It cannot be removed." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+resource 'ALRT' 9305 { rect 80 100 190 500 items 9305 }
+resource 'DITL' 9305 {
+    button { rect 75 310 95 380 text "OK" }
+    static { rect 10 70 60 390 text "\"^0\" is open in a window. Close the window first." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// Exploding a scene instance that has children of its own ("^0" its name).
+resource 'ALRT' 9302 { rect 80 100 190 500 items 9302 }
+resource 'DITL' 9302 {
+    button { rect 75 310 95 380 text "OK" }
+    static { rect 10 70 60 390 text "\"^0\" has objects attached to it and cannot be exploded." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// The question before scene instances are exploded, with a skip box ('View' 9325): texts 1 the
+// title, 2 the message, 3 the box, 4 and 5 the buttons.
+resource 'STR#' 9325 {
+    "Explode"
+    "The selected scene instances will be replaced by copies of their scenes. Continue?"
+    "Do not show this message again"
+    "OK"
+    "Cancel"
+}
+
+resource 'View' 9325 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 132 360  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: the alert with a skip box, title 'STR#' 9325/1
+        short 1  ostype 'ok  '  byte 0x10  byte 0x30  short 9325  short 1
+        short 4
+        object "KStaticText" {
+            ostype 'MESS'  boolean true  long 32767  short 0
+            short 1  point32 12 16  point32 40 328  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short 9325  short 2
+            short 0
+        }
+        object "KCheckBox" {
+            ostype 'SKIP'  boolean true  long 32767  short 0
+            short 1  point32 60 16  point32 18 328  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 9325  short 3
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 94 172  point32 24 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9325  short 4
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 94 264  point32 24 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 9325  short 5
+            short 0
+        }
+    }
 }
 
 // The tree's context menus: nothing selected, one node, several nodes, a selected master.
