@@ -539,9 +539,9 @@ void PersModule::SetupMenus() {
     const bool collision = view && view->GetCollisionOption();
     EnableCheckCommand(kCollisionCommand, true, collision);
     SetToolState(9442, true, collision);
-    for (const int32_t command : {9532, 9436, 9432, 9448, 9447, 9323, 9442, 9441, 9455, 5006, 9421})
+    for (const int32_t command :
+         {9429, 9532, 9436, 9432, 9448, 9447, 9323, 9442, 9441, 9455, 110, 5006, 9421})
         EnableCommand(command, true);
-    // FIXME(Hierarchy 3): 110 and 9429 enabled once the hierarchy handles them.
     EnableCommand(kCameraWindowCommand, true);
     EnableCommand(kFindWindowCommand, true);
     EnableCommand(kSceneWizardCommand, HasSceneWizard());

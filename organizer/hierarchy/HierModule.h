@@ -240,6 +240,10 @@ public:
 
     /// The partner module (the other side of the shared selection); null without one.
     ModuleBase* GetPartnerModule();
+    /// The names of the partner's chain of shown nodes (its view pane's history, first to last)
+    /// as a popup at `point` (tree view coordinates); the chosen node opens in the same window,
+    /// kept for undo. Nothing without a chain or a choice.
+    void ShowTreeMenu(Point32 point);
     /// The partner's answer to 'GtWB' (its working box); null without partner.
     TSceneNode* GetWorkingBoxNode();
     /// Whether the first selected node is the partner's working box.

@@ -6,6 +6,8 @@
 #include "foundation/Failure.h"
 #include "foundation/KCommand.h"
 #include "framework/KDocument.h"
+#include "framework/KMenu.h"
+#include "framework/KMenuDef.h"
 #include "framework/KOffscreen.h"
 #include "framework/KPlatform.h"
 #include "framework/KPort.h"
@@ -14,10 +16,12 @@
 #include "organizer/hierarchy/HierMarqueeTracker.h"
 #include "organizer/hierarchy/HierMenuCommands.h"
 #include "organizer/hierarchy/HierNodeData.h"
+#include "organizer/hierarchy/HierOpenCommands.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
+#include "scene_view/TViewPane.h"
 
 #include <algorithm>
 #include <vector>
@@ -343,6 +347,27 @@ void HierModule::ToggleGroup(TSceneNode* group) {
     Refresh(group);
 }
 
+void HierModule::ShowTreeMenu(Point32 point) {
+    TViewPane* pane = GetPartnerViewPane();
+    if (!pane || !fTreeView) return;
+    const TViewHistory& history = pane->GetHistory();
+    std::vector<TSceneNode*> chain;
+    KMenuDef menu(-1);
+    for (int32_t i = 1; i <= history.Count(); ++i) {
+        TSceneNode* node = history.GetEntry(i)->object;
+        if (!node) continue;
+        TString255 name;
+        node->GetName(name);
+        chain.push_back(node);
+        menu.AppendItem(name, int32_t(chain.size()), false, true);
+    }
+    if (chain.empty()) return;
+    const Point16 where = fTreeView->ViewToPortPoint(point);
+    const int32_t chosen = PopUpMenuFromDef(menu, GetWindow(), where);
+    if (chosen < 1 || chosen > int32_t(chain.size())) return;
+    OpenNodeWithCommand(*this, chain[size_t(chosen - 1)], false, true, false, true);
+}
+
 bool HierModule::DoMouseDown(Point32 point, KEvent& event) {
     // 1. An object-creation tool takes no clicks on the tree.
     const int16_t tool = GetCurrentTool();
@@ -365,8 +390,7 @@ bool HierModule::DoMouseDown(Point32 point, KEvent& event) {
         if (event.fClickCount < 2) {
             if (!node->GetParentNode()) return true;
             if (node == fShownRoot) {
-                // FIXME(Hierarchy 3): a long press lists the partner's chain of reference nodes
-                // (`ShowTreeMenu`) and opens the chosen one here.
+                if (WaitForLongPress()) ShowTreeMenu(point);
                 return true;
             }
             if (IsNodeNameEditable(node) && WaitForLongPress()) {

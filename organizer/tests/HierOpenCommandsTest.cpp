@@ -14,6 +14,7 @@
 #include "organizer/hierarchy/HierNodeCommands.h"
 #include "organizer/hierarchy/HierViews.h"
 #include "organizer/tests/HierTestSupport.h"
+#include "platform/winapi/testing/TestHarness.h"
 #include "rendering/RenderEffectFamilies.h"
 #include "rendering/TRendererComponent.h"
 #include "scene/TMaster.h"
@@ -556,6 +557,27 @@ TEST_F(PartnerLevels, UndoShowsThePartnersLevelAboveAgainAndRedoOpensInTheSameMo
     EXPECT_EQ(partner, fManager->FindModuleOfWindow(window));
     EXPECT_EQ(partner, command.GetTarget());
     EXPECT_EQ(a, partner->GetPane()->GetHistory().GetPreviousObject());
+}
+
+} // namespace HierOpenCommandsTestFile
+
+namespace HierOpenCommandsTestFile {
+
+TEST_F(PartnerLevels, TheTreeMenuListsThePartnersChainAndOpensTheChosenLevelHere) {
+    ASSERT_NE(nullptr, partner);
+    OpenNodeWithCommand(*hier, b, false, true, false, true);
+    ASSERT_EQ(b, partner->GetAttachedObject());
+    ASSERT_EQ(2, partner->GetPane()->GetHistory().Count()) << "the chain A, B";
+    // The popup takes the keys queued before it: the first item (A), then Return.
+    for (const uint8_t key : {uint8_t(VK_DOWN), uint8_t(VK_RETURN)}) {
+        winapi::testing::KeyDown(key);
+        winapi::testing::KeyUp(key);
+    }
+    hier->ShowTreeMenu({10, 10});
+    EXPECT_EQ(a, partner->GetAttachedObject()) << "the chosen level, in the same module";
+    EXPECT_EQ(a, hier->GetAttachedNode());
+    EXPECT_NE(nullptr, Application().GetUndoCommand()) << "kept for undo";
+    Application().FreeUndoList();
 }
 
 } // namespace HierOpenCommandsTestFile

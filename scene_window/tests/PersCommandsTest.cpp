@@ -531,6 +531,8 @@ TEST_F(PersCommandsTest, TheMenusTickTheRenderModeTheBoundStandardViewAndTheOpti
     EXPECT_FALSE(menu.Checked(9580));
     EXPECT_FALSE(menu.Enabled(9495)) << "no production frame";
     EXPECT_FALSE(menu.Enabled(9546)) << "no saved position";
+    for (const int32_t command : {110, 9429})
+        EXPECT_TRUE(menu.Enabled(command)) << command << ", the partner's";
 
     view.SetRenderMode(0, false);
     camera->BindToView(kNoStandardView, nullptr);
