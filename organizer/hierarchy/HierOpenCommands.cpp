@@ -117,6 +117,13 @@ KWindow* OpenNodeCommand::Open(ModuleBase* existing, TSceneNode* node, bool newW
     if (newWindow) {
         request.window = window;
         shown = manager ? manager->OpenModuleWindow(request) : nullptr;
+        // The new window shows the same scene: it belongs to the document of the windows it
+        // opens beside, as the document's own windows do.
+        if (shown && !shown->GetDocument()) {
+            KWindow* beside = hierWindow ? hierWindow : (partner ? partner->GetWindow() : nullptr);
+            if (KContentHandler* document = beside ? beside->GetDocument() : nullptr)
+                shown->SetDocument(document);
+        }
         ModuleBase* opened = shown && manager ? manager->FindModuleOfWindow(shown) : nullptr;
         if (opened) {
             if (partner) newSelection = new TSelection;
