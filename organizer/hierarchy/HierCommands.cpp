@@ -76,17 +76,6 @@ bool IsOpenGroup(TSceneNode* node) {
     return IsGroup(node) && node->IsOpen();
 }
 
-/// Every node of every selected subtree, each subtree's root first.
-std::vector<TSceneNode*> SubtreesOf(TSelection& selection) {
-    std::vector<TSceneNode*> nodes;
-    for (int32_t i = 1; i <= selection.Count(); ++i) {
-        TTreeIterator it(selection.At(i));
-        for (TTreeItem* item = it.First(); item; item = it.Next())
-            nodes.push_back(static_cast<TSceneNode*>(item));
-    }
-    return nodes;
-}
-
 /// The nodes below `root` in display order, entering open nodes only (the root left out).
 std::vector<TSceneNode*> ShownNodes(TSceneNode* root) {
     std::vector<TSceneNode*> nodes;
@@ -218,7 +207,7 @@ void HierModule::SetupMenus() {
     EnableCommand(kClear, !box);
     bool levels[5] = {}; // -1, 0, 1, 3, 4
     bool casts = false, castsNot = false;
-    for (TSceneNode* node : SubtreesOf(*fSelection)) {
+    for (TSceneNode* node : SelectedSubtreeNodes(*fSelection)) {
         switch (node->GetShown()) {
         case -1:
             levels[0] = true;
@@ -376,7 +365,7 @@ void HierModule::SetGroupsOpen(bool open, bool wholeSubtrees, int32_t change) {
         THierRefreshHold hold(*this);
         std::vector<TSceneNode*> nodes;
         if (wholeSubtrees)
-            nodes = SubtreesOf(*fSelection);
+            nodes = SelectedSubtreeNodes(*fSelection);
         else
             for (int32_t i = 1; i <= fSelection->Count(); ++i) nodes.push_back(fSelection->At(i));
         for (TSceneNode* node : nodes)

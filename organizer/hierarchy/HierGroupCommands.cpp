@@ -7,6 +7,7 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KModalDialog.h"
 #include "organizer/hierarchy/HierMasterCommands.h"
+#include "organizer/hierarchy/HierMenuCommands.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/hierarchy/HierTreePositions.h"
@@ -24,17 +25,6 @@ constexpr uint32_t kCastShadowsChanged = 0x80000053;
 
 void NotifyGroupChange(HierModule& module, int32_t code, KObject* source) {
     if (KCommandHandler* handler = module.GetCommandHandler()) handler->Changed(code, source);
-}
-
-/// The nodes of the selection copy's subtrees, each node before its subtree, depth first.
-std::vector<TSceneNode*> SelectedSubtreeNodes(const TSelection& selection) {
-    std::vector<TSceneNode*> nodes;
-    for (int32_t i = 1; i <= selection.Count(); ++i) {
-        TTreeIterator it(selection.At(i));
-        for (TTreeItem* item = it.First(); item; item = it.Next())
-            nodes.push_back(static_cast<TSceneNode*>(item));
-    }
-    return nodes;
 }
 
 std::unique_ptr<TSelection> CopyGroupSelection(HierModule& module) {

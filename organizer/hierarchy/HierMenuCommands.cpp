@@ -39,17 +39,6 @@ void StopQuietly() {
     Failure(0, kSilentFailureMessage);
 }
 
-/// Every node of every selected subtree, each subtree's root first.
-std::vector<TSceneNode*> SelectedSubtrees(TSelection& selection) {
-    std::vector<TSceneNode*> nodes;
-    for (int32_t i = 1; i <= selection.Count(); ++i) {
-        TTreeIterator it(selection.At(i));
-        for (TTreeItem* item = it.First(); item; item = it.Next())
-            nodes.push_back(static_cast<TSceneNode*>(item));
-    }
-    return nodes;
-}
-
 void AlertWithName(int16_t alert, TSceneNode* node) {
     TString255 name;
     node->GetName(name);
@@ -110,7 +99,7 @@ void CheckNodesInUse(TSelection* selection, KCommandHandler* handler) {
     TScene* scene = document ? document->GetScene() : nullptr;
     TObjectNode* defaultCamera = scene ? scene->GetDefaultCamera() : nullptr;
     TDocumentManager* manager = GetDocumentManager();
-    for (TSceneNode* node : SelectedSubtrees(*selection)) {
+    for (TSceneNode* node : SelectedSubtreeNodes(*selection)) {
         if (defaultCamera && node == static_cast<TSceneNode*>(defaultCamera))
             return AlertWithName(kNodeInUseAlert, node);
         if (!manager) continue;
@@ -251,4 +240,14 @@ void NewCameraWindow(HierModule& module) {
     if (!camera || !opened) return;
     camera->BindToView(camera->GetBoundView(), opened);
     opened->HandleMessage(kSwitchCameraMessage, reinterpret_cast<intptr_t>(camera));
+}
+
+std::vector<TSceneNode*> SelectedSubtreeNodes(const TSelection& selection) {
+    std::vector<TSceneNode*> nodes;
+    for (int32_t i = 1; i <= selection.Count(); ++i) {
+        TTreeIterator it(selection.At(i));
+        for (TTreeItem* item = it.First(); item; item = it.Next())
+            nodes.push_back(static_cast<TSceneNode*>(item));
+    }
+    return nodes;
 }

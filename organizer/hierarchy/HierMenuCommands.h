@@ -7,6 +7,7 @@
 #include "foundation/KEventHandler.h"
 
 #include <cstdint>
+#include <vector>
 
 class HierModule;
 class KCommandHandler;
@@ -44,6 +45,9 @@ constexpr int16_t kNodeInUseAlert = 9300, kInstanceWithChildrenAlert = 9302, kNo
 constexpr int16_t kHierFourthModeNames = 9460;
 /// The messages the checks and the camera window send to other modules.
 constexpr OSType kWorkingCameraMessage = 'WKCa', kImportMessage = 'Impo', kSwitchCameraMessage = 'CaSw';
+
+/// Every node of every subtree of `selection`, each node before its subtree, depth first.
+std::vector<TSceneNode*> SelectedSubtreeNodes(const TSelection& selection);
 
 /// Ends the command (failure 0) with an alert when a node of a selected subtree is the default
 /// camera of the scene of `handler` (a scene document; alert 9300), the camera an open module

@@ -26,17 +26,9 @@ namespace HierClickTestFile {
 using hier_test::THierModule;
 using hier_test::TTestScene;
 
-namespace {
+using hier_test::TRecordingApplication;
 
-/// An application that keeps the numbers of the commands posted to it.
-class TRecordingApplication final : public KApplication {
-public:
-    void PostCommand(KCommand* command) override {
-        posted.push_back(command->GetCommandNumber());
-        delete command;
-    }
-    std::vector<int32_t> posted;
-};
+namespace {
 
 /// A tree in the outline list (mode 2): the root, the open group A, the closed group B holding
 /// B1, the empty group C; a module sharing a selection; the mouse down at the start of each click,

@@ -50,17 +50,9 @@ using hier_test::THierModule;
 using hier_test::TTestScene;
 using namespace HierCommand;
 
-namespace {
+using hier_test::TRecordingApplication;
 
-/// An application that keeps the numbers of the commands posted to it.
-class TRecordingApplication final : public KApplication {
-public:
-    void PostCommand(KCommand* command) override {
-        posted.push_back(command->GetCommandNumber());
-        delete command;
-    }
-    std::vector<int32_t> posted;
-};
+namespace {
 
 /// The other side of the shared selection: a 3D view stand-in that names its working box
 /// ('GtWB') and the camera it works through ('WKCa').

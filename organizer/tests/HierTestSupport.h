@@ -6,7 +6,9 @@
 #include "app/TDocumentManager.h"
 #include "app/TSceneDocument.h"
 #include "extension_api/tests/SceneBuilders.h"
+#include "foundation/KCommand.h"
 #include "foundation/TString.h"
+#include "framework/KApplication.h"
 #include "framework/KPort.h"
 #include "framework/KView.h"
 #include "organizer/hierarchy/HierModule.h"
@@ -19,8 +21,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hier_test {
+
+/// An application that keeps the numbers of the commands posted to it.
+class TRecordingApplication final : public KApplication {
+public:
+    void PostCommand(KCommand* command) override {
+        posted.push_back(command->GetCommandNumber());
+        delete command;
+    }
+    std::vector<int32_t> posted;
+};
 
 /// A scene whose root group is named "Root".
 class TTestScene {
