@@ -698,3 +698,24 @@ TEST_F(ExplodeChecks, ExplodingAnInstanceReplacesItByItsScenesTreeAndOpensSelect
 }
 
 } // namespace HierMenuCommandsTestFile
+
+namespace HierMenuCommandsTestFile {
+
+TEST(HierUndoNames, TheUndoItemNamesTheGroupCommandsByTheHierarchysMenu) {
+    // The undo item takes a command's text from the active menus; the hierarchy's menu joins the
+    // popup set at its registration.
+    THeadlessPlatform platform{"/nowhere/tessera"};
+    KApplication application;
+    component_test::TProgramResources resources{TESSERA_DTA_PATH};
+    InitMenus();
+    application.AddPopupMenu(9350);
+    for (const auto& [command, name] : {std::pair{kGroup, "Group"}, std::pair{kUngroup, "Ungroup"}}) {
+        TString255 text;
+        ASSERT_TRUE(GetCommandText(command, text)) << command;
+        EXPECT_STREQ(name, text.GetText());
+    }
+    delete GetMenuBar();
+    delete GetPopupMenus();
+}
+
+} // namespace HierMenuCommandsTestFile
