@@ -916,3 +916,9 @@ bool IsVisibleLightOrCamera(TTreeItem* item) {
 bool IsVisibleSceneInstance(TTreeItem* item) {
     return VisibleObjectSubtype(item) == kSceneInstanceSubtype;
 }
+
+bool IsLightOrCamera(TSceneNode* node) {
+    auto* object = dynamic_cast<TObjectNode*>(node);
+    const int32_t subtype = object ? object->GetSubtype() : 0;
+    return subtype == kLightSubtype || subtype == kCameraSubtype;
+}

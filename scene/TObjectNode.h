@@ -67,6 +67,9 @@ constexpr int32_t kSceneInstanceSubtype = 2;
 constexpr int32_t kCameraSubtype = 3;
 constexpr int32_t kLightSubtype = 4;
 
+/// Whether `node` is an object node of the light or camera subtype; false for null.
+bool IsLightOrCamera(TSceneNode* node);
+
 /// The value a component record is keyed by besides its 4CC: twelve floats, compared exactly.
 struct TComponentRecordValue {
     float values[12] = {};

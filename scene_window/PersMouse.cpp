@@ -13,6 +13,7 @@
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
+#include "scene/TObjectNode.h"
 #include "scene/TSelection.h"
 #include "scene_view/EVView.h"
 #include "scene_view/PickContext.h"
@@ -53,10 +54,6 @@ constexpr int16_t kDefaultCursor = -1, kZoomInCursor = 9401, kZoomOutCursor = 94
 
 bool IsCameraTool(int16_t tool) {
     return tool >= kMouseOrbitTool && tool <= kMousePanTool;
-}
-
-bool IsLightOrCameraNode(TSceneNode* node) {
-    return dynamic_cast<TLightNode*>(node) || dynamic_cast<TCameraNode*>(node);
 }
 
 } // namespace
@@ -165,7 +162,7 @@ bool PersModule::DoMouseDown(Point32 point, KEvent& event) {
         DeselectAll(true, true);
         OpenNode(hit, false);
     } else {
-        record->ActOnHit(IsLightOrCameraNode(hit) ? kPropertiesCode : kOpenCode, point, event, pick);
+        record->ActOnHit(IsLightOrCamera(hit) ? kPropertiesCode : kOpenCode, point, event, pick);
     }
     return true;
 }

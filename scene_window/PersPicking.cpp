@@ -10,6 +10,7 @@
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
+#include "scene/TObjectNode.h"
 #include "scene/TSelection.h"
 #include "scene/TTreeItem.h"
 #include "scene_view/EVView.h"
@@ -29,10 +30,6 @@ constexpr uint8_t kViewOnly = 0x08, kPlanesOnly = 0x07, kAllViews = 0x0F;
 constexpr uint8_t kObjectFlags = 0x85, kHighlightedArrowFlags = 0xC5;
 /// The recorded part 1 (inside) widens to inside, corners and hot point.
 constexpr uint8_t kRecordedInsideFlags = 0x45;
-
-bool IsLightOrCamera(TSceneNode* node) {
-    return dynamic_cast<TLightNode*>(node) || dynamic_cast<TCameraNode*>(node);
-}
 
 bool IsOpenGroup(TSceneNode* node) {
     auto* group = dynamic_cast<TGroupNode*>(node);

@@ -59,13 +59,6 @@ constexpr uint32_t kMotionPathNodeNotice = 0x80000052, kMotionPathSceneNotice = 
 constexpr uint16_t kLeftArrow = 0x1c, kRightArrow = 0x1d, kUpArrow = 0x1e, kDownArrow = 0x1f;
 constexpr uint16_t kBackspace = 8, kDelete = 0x7f, kReturn = 13;
 
-bool IsLightOrCamera(TSceneNode* node) {
-    using namespace HierCommand;
-    auto* object = dynamic_cast<TObjectNode*>(node);
-    const int32_t subtype = object ? object->GetSubtype() : 0;
-    return subtype == kLightSubtype || subtype == kCameraSubtype;
-}
-
 bool IsGroup(TSceneNode* node) {
     using namespace HierCommand;
     return node && node->GetKind() == kGroupNodeKind;

@@ -23,15 +23,6 @@ namespace {
 
 constexpr uint32_t kCastShadowsChanged = 0x80000053;
 
-void NotifyGroupChange(HierModule& module, int32_t code, KObject* source) {
-    if (KCommandHandler* handler = module.GetCommandHandler()) handler->Changed(code, source);
-}
-
-std::unique_ptr<TSelection> CopyGroupSelection(HierModule& module) {
-    TSelection* selection = module.GetSelection();
-    return std::unique_ptr<TSelection>(selection ? selection->Clone() : new TSelection);
-}
-
 /// The new group's name: the scene's next group name, edited in dialog 9363 when the
 /// preferences ask for it (only 'ok  ' takes the edited text).
 void NameNewGroup(HierModule& module, TSceneNode* group) {
@@ -89,7 +80,7 @@ namespace hierarchy {
 
 TGroupCommand::TGroupCommand(HierModule& module)
     : KCommand(kGroupCommand, module.GetCommandHandler(), true, true, nullptr), fModule(module),
-      fSelection(CopyGroupSelection(module)), fPositions(sizeof(TTreePosition)) {}
+      fSelection(CopyModuleSelection(module)), fPositions(sizeof(TTreePosition)) {}
 
 TGroupCommand::~TGroupCommand() {
     if (fOwnsGroup && fGroup) DisposeDetachedTree(fGroup);
@@ -113,7 +104,7 @@ void TGroupCommand::DoIt() {
     group->CenterHotPoint();
     fModule.SelectOnly(group, true);
     fModule.Refresh(parent);
-    NotifyGroupChange(fModule, kTreeChangedCode, this);
+    NotifyModuleChange(fModule, kTreeChangedCode, this);
 }
 
 void TGroupCommand::UndoIt() {
@@ -127,7 +118,7 @@ void TGroupCommand::UndoIt() {
     if (TSelection* selection = fModule.GetSelection())
         selection->SelectAllOf(*fSelection, true, true, false);
     fModule.Refresh(static_cast<TSceneNode*>(fGroupPosition.parent));
-    NotifyGroupChange(fModule, kTreeChangedCode, this);
+    NotifyModuleChange(fModule, kTreeChangedCode, this);
 }
 
 void TGroupCommand::RedoIt() {
@@ -138,7 +129,7 @@ void TGroupCommand::RedoIt() {
     for (int32_t i = 1; i <= fSelection->Count(); ++i) TTreeItem::InsertChild(fGroup, fSelection->At(i));
     fModule.SelectOnly(fGroup, true);
     fModule.Refresh(fGroup);
-    NotifyGroupChange(fModule, kTreeChangedCode, this);
+    NotifyModuleChange(fModule, kTreeChangedCode, this);
 }
 
 // Ungroup -----------------------------------------------------------------------------------------
@@ -184,7 +175,7 @@ void TUngroupCommand::DoIt() {
         fModule.Refresh(
             static_cast<TSceneNode*>(TreePositionAt(fGroupPositions, fGroupPositions.Count()).parent));
     }
-    NotifyGroupChange(fModule, kTreeChangedCode, this);
+    NotifyModuleChange(fModule, kTreeChangedCode, this);
 }
 
 void TUngroupCommand::RedoIt() {
@@ -209,7 +200,7 @@ void TUngroupCommand::UndoIt() {
         for (int32_t i = 1; i <= fGroups.Count(); ++i)
             selection->Select(static_cast<TSceneNode*>(fGroups.At(i)), true, true, false);
     for (int32_t i = 1; i <= fGroups.Count(); ++i) fModule.Refresh(static_cast<TSceneNode*>(fGroups.At(i)));
-    NotifyGroupChange(fModule, kTreeChangedCode, this);
+    NotifyModuleChange(fModule, kTreeChangedCode, this);
 }
 
 } // namespace hierarchy
@@ -218,7 +209,7 @@ void TUngroupCommand::UndoIt() {
 
 TCastShadowsCommand::TCastShadowsCommand(HierModule& module, int32_t command)
     : KCommand(command, module.GetCommandHandler(), true, true, nullptr), fModule(module),
-      fSelection(CopyGroupSelection(module)), fOldFlags(1),
+      fSelection(CopyModuleSelection(module)), fOldFlags(1),
       fNewFlag(command == kCastShadowsOnCommand ? 1 : 0) {}
 
 TCastShadowsCommand::~TCastShadowsCommand() = default;
@@ -250,7 +241,7 @@ void TCastShadowsCommand::UndoIt() {
 
 TShowLevelCommand::TShowLevelCommand(HierModule& module, int32_t command)
     : KCommand(command, module.GetCommandHandler(), true, true, nullptr), fModule(module),
-      fSelection(CopyGroupSelection(module)), fOldLevels(sizeof(int32_t)),
+      fSelection(CopyModuleSelection(module)), fOldLevels(sizeof(int32_t)),
       fNewLevel(LevelForCommand(command)), fCommand(command) {}
 
 TShowLevelCommand::~TShowLevelCommand() = default;
@@ -277,7 +268,7 @@ void TShowLevelCommand::DoIt() {
         node->SetShown(fNewLevel);
         fModule.Refresh(node);
     }
-    NotifyGroupChange(fModule, fCommand, this);
+    NotifyModuleChange(fModule, fCommand, this);
 }
 
 void TShowLevelCommand::RedoIt() {
@@ -294,5 +285,5 @@ void TShowLevelCommand::UndoIt() {
         node->SetShown(old);
         fModule.Refresh(node);
     }
-    NotifyGroupChange(fModule, fCommand, this);
+    NotifyModuleChange(fModule, fCommand, this);
 }

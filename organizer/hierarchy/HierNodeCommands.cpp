@@ -23,15 +23,6 @@ constexpr uint32_t kMovedNodeChanged = 71;
 /// What a new camera window's module is told: the camera to look through.
 constexpr OSType kSwitchCamera = 'CaSw';
 
-std::unique_ptr<TSelection> CopyNodeSelection(HierModule& module) {
-    TSelection* selection = module.GetSelection();
-    return std::unique_ptr<TSelection>(selection ? selection->Clone() : new TSelection);
-}
-
-void NotifyNodesChange(HierModule& module, int32_t code, KObject* source) {
-    if (KCommandHandler* handler = module.GetCommandHandler()) handler->Changed(code, source);
-}
-
 void ReselectSaved(HierModule& module, TSelection& saved) {
     module.DeselectAll(true, true, true);
     if (TSelection* selection = module.GetSelection()) selection->SelectAllOf(saved, true, true, false);
@@ -92,7 +83,7 @@ TInsertNodesCommand::TInsertNodesCommand(HierModule& module, const TPointerList&
                                          HierInsertPlace place, HierOpenInWindow open)
     : KCommand(kInsertNodesCommand, module.GetCommandHandler(), true, true, nullptr), fModule(module),
       fReference(reference), fBefore(place == HierInsertPlace::Before ? 1 : 0),
-      fOpenInWindow(open == HierOpenInWindow::Yes ? 1 : 0), fSelection(CopyNodeSelection(module)) {
+      fOpenInWindow(open == HierOpenInWindow::Yes ? 1 : 0), fSelection(CopyModuleSelection(module)) {
     fNodes.InsertRange(nodes, 1, nodes.Count(), 1);
 }
 
@@ -129,7 +120,7 @@ void TInsertNodesCommand::DoIt() {
             }
             node->InvalidateSubtree();
         }
-        NotifyNodesChange(fModule, kNodeInsertedCode, this);
+        NotifyModuleChange(fModule, kNodeInsertedCode, this);
         if (fOpenInWindow)
             if (KWindow* window =
                     OpenNodeWithCommand(fModule, fModule.GetAttachedNode(), true, true, true, false))
@@ -177,7 +168,7 @@ TAddNodesCommand::TAddNodesCommand(HierModule& module, const TPointerList& dropp
                                    const TPointerList& toReplace)
     : KCommand(toReplace.Count() ? kReplaceNodesCommand : kInsertNodesCommand, module.GetCommandHandler(),
                true, true, nullptr),
-      fModule(module), fReplacedPositions(sizeof(TTreePosition)), fSelection(CopyNodeSelection(module)) {
+      fModule(module), fReplacedPositions(sizeof(TTreePosition)), fSelection(CopyModuleSelection(module)) {
     fDropped.InsertRange(dropped, 1, dropped.Count(), 1);
     fToReplace.InsertRange(toReplace, 1, toReplace.Count(), 1);
 }
@@ -218,7 +209,7 @@ void TAddNodesCommand::DoIt() {
         fInserted.Append(added);
     }
     if (root) fModule.Refresh(root);
-    NotifyNodesChange(fModule, kNodesAddedCode, this);
+    NotifyModuleChange(fModule, kNodesAddedCode, this);
 }
 
 void TAddNodesCommand::UndoIt() {
@@ -233,7 +224,7 @@ void TAddNodesCommand::UndoIt() {
         if (TSceneNode* root = ShownSceneRoot(fModule)) fModule.Refresh(root);
     }
     ReselectSaved(fModule, *fSelection);
-    NotifyNodesChange(fModule, kNodesAddedCode, this);
+    NotifyModuleChange(fModule, kNodesAddedCode, this);
 }
 
 void TAddNodesCommand::RedoIt() {
@@ -254,7 +245,7 @@ TMoveNodesCommand::TMoveNodesCommand(HierModule& module, const TPointerList& nod
                                      HierInsertPlace place)
     : KCommand(0, module.GetCommandHandler(), true, true, nullptr), fModule(module),
       fPositions(sizeof(TTreePosition)), fReference(reference),
-      fBefore(place == HierInsertPlace::Before ? 1 : 0), fSelection(CopyNodeSelection(module)) {
+      fBefore(place == HierInsertPlace::Before ? 1 : 0), fSelection(CopyModuleSelection(module)) {
     fNodes.InsertRange(nodes, 1, nodes.Count(), 1);
 }
 
