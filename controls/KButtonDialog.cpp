@@ -1,6 +1,7 @@
 // controls/KButtonDialog.cpp - the button dialog and its layout from a 'BUTS' list.
 #include "controls/KButtonDialog.h"
 
+#include "controls/KControl.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "foundation/ResourceFile.h"
@@ -39,6 +40,15 @@ std::vector<ButtonEntry> ReadButtonList(int16_t id) {
         entries.push_back({static_cast<int16_t>(BigEndian16(entry)), BigEndian16(entry + 2) != 0});
     }
     return entries;
+}
+
+/// The first control of the tree, its root included (depth first); null when it holds none.
+KControl* FindButton(KView& tree) {
+    if (auto* control = dynamic_cast<KControl*>(&tree)) return control;
+    for (int32_t i = 1; i <= tree.CountSubViews(); ++i)
+        if (KView* sub = tree.GetSubView(i))
+            if (KControl* control = FindButton(*sub)) return control;
+    return nullptr;
 }
 
 } // namespace
@@ -85,7 +95,8 @@ void KButtonDialog::DoPostCreate(KContentHandler* document) {
             at.h = GetSize().h - (extent.h + fButtonExtent) / 2;
         }
         button->SetLocation(at, false);
-        if (entry.isDefault) button->GetId(fDefaultButton);
+        if (entry.isDefault)
+            if (KControl* control = FindButton(*button)) control->GetId(fDefaultButton);
     }
     if (fDefaultButton != 0) SetDefaultItem(fDefaultButton);
 }

@@ -1,8 +1,9 @@
 // controls/KButtonDialog.h - a modal message window whose buttons come from a 'BUTS' list and
 // are laid out when the window is made, in a strip added along one edge of the window.
 //
-// 'BUTS' (big-endian): a 16-bit count, then per button a 16-bit 'View' id (a view tree whose
-// root is the button) and a 16-bit flag, not 0 for the default button. The list has the id of
+// 'BUTS' (big-endian): a 16-bit count, then per button a 16-bit 'View' id (a view tree holding
+// the button: its first control, the root included) and a 16-bit flag, not 0 for the default
+// button. The list has the id of
 // the window's own 'View' resource; since the view server names a window only after it is
 // built, the window's description carries that number as its view id (`long 18014` in place of
 // '****'). The strip is as high (row layout) or as wide (column layout) as the platform's
@@ -29,8 +30,8 @@ public:
 
     /// The window's post-create, then the buttons: the standard button tree is built apart,
     /// measured and deleted; the window grows by the strip; each 'BUTS' entry's tree is built
-    /// into the window (it must exist, -5) and moved into the strip; then the last flagged
-    /// entry's button becomes the dialog's default item. Raises -5 when the list is missing,
+    /// into the window (it must exist, -5) and moved into the strip; then the button of the last
+    /// flagged entry becomes the dialog's default item. Raises -5 when the list is missing,
     /// when the view id names no list (not a number from 0 to 32767), or when its count or an
     /// entry runs past its end; nothing is built then.
     void DoPostCreate(KContentHandler* document) override;
