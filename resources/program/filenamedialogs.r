@@ -5,13 +5,13 @@
 // 'View' of its tree and a default flag) and are laid out in a strip the window grows by.
 // 'STR#' 18012 holds the dialogs' texts; 'STR#' 18005 the browser's texts, among them the names
 // offered for an empty name (items 1 and 18).
-// View coordinates are {v, h} in dialog units.
+// View coordinates are {v, h} in dialog units; a window's height includes its title bar.
 
 resource 'STR#' 18005 {
     "untitled"                // 1: the name offered by the new-name dialog for an empty name
     " file"                   // 2: after the count of a page holding one file
     " files"                  // 3: after any other count
-    "Browser"                 // 4: the browser's name
+    ""                        // 4: not used
     " copy"                   // 5: the suffix of a duplicated file
     "Splitting the shader list"   // 6: progress of splitting a shader list into files
     "Browser"                 // 7: the window's title
@@ -52,7 +52,7 @@ resource 'View' 18014 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype '    '  ostype 'NO  '
         }
-        short 1  point32 0 0  point32 84 300  byte 4 byte 4
+        short 1  point32 0 0  point32 110 300  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, freed on close, centred, title 'STR#' 18012/1
@@ -80,7 +80,7 @@ resource 'View' 18012 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype '    '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 72 300  byte 4 byte 4
+        short 1  point32 0 0  point32 100 300  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, freed on close, centred, title 'STR#' 18012/5
@@ -118,7 +118,7 @@ resource 'View' 18013 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype '    '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 100 300  byte 4 byte 4
+        short 1  point32 0 0  point32 124 300  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, freed on close, centred, title 'STR#' 18012/9
