@@ -148,7 +148,10 @@ TEST_F(THierDropTargetTest,
     BoxObject* cube = Add(new BoxObject, group);
     TCameraComponent* hiddenBefore = hidden->GetCameraComponent();
 
-    Answer(kOKItem, &TickSkip);
+    Answer(kOKItem, [](KWindow& dialog) {
+        DumpScreen("alert9321.png");
+        TickSkip(dialog);
+    });
     TCameraComponent* dropped = NewCameraComponent();
     const int32_t serial = dropped->GetSerialNumber();
     Drop(group, 'came', dropped);
@@ -206,7 +209,7 @@ TEST_F(THierDropTargetTest, ADeformerReplacesTheTargetsOnlyWhenTheQuestionIsConf
         auto* old = new TDeformerComponent;
         cube->SetDeformer(old);
         fAsked = 0;
-        Answer(c.answer);
+        Answer(c.answer, [](KWindow&) { DumpScreen("alert9318.png"); });
         auto* dropped = new TDeformerComponent;
         const int32_t serial = dropped->GetSerialNumber();
         Drop(cube, 'defo', dropped);
