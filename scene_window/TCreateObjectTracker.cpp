@@ -2,7 +2,6 @@
 #include "scene_window/TCreateObjectTracker.h"
 
 #include "controls/KScrollView.h"
-#include "controls/Toolbars.h"
 #include "foundation/Failure.h"
 #include "framework/ModifierKeys.h"
 #include "scene/TObjectNode.h"
@@ -184,7 +183,7 @@ void TCreateObjectTracker::DoIt() {
     fNode = clone;
     fCommitted = true;
     clone->InvalidateSubtree();
-    SelectTool(kArrowTool, true);
+    fModule.HandleMessage('tool', kArrowTool);
     if (clone->CanEditInPlace()) {
         fModule.OpenNode(clone, false);
     } else {

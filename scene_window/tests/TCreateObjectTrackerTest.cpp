@@ -5,6 +5,7 @@
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
 #include "modelers/ObjectCatalog.h"
+#include "platform/win32/KWinEvent.h"
 #include "rendering/SceneRenderSessions.h"
 #include "scene/TCameraNode.h"
 #include "scene/TLightNode.h"
@@ -139,6 +140,24 @@ TEST_F(CreateObjects, AClickReleasedInPlaceCreatesNothing) {
         EXPECT_EQ(before, CountChildren());
         EXPECT_EQ(last, Module().GetCommandHandler()->GetLastCommand());
     }
+}
+
+TEST_F(CreateObjects, APressHeldWithACreationToolPostsTheTrackerThatPlacesTheObject) {
+    Module().HandleMessage('tool', fBoxTool);
+    const int32_t before = CountChildren();
+    const Point32 pixel = fWorld.PixelOfScene({2, 3, 0});
+    WinEventState().leftButtonDown = true; // held: not released in place
+    KEvent event(nullptr);
+    EXPECT_TRUE(Module().DoMouseDown(pixel, event));
+    WinEventState().leftButtonDown = false;
+    GetApplication()->ProcessQueuedEvents();
+    ASSERT_EQ(before + 1, CountChildren());
+    TSceneNode* created = static_cast<TSceneNode*>(fWorld.Root()->LastChild());
+    EXPECT_NE(nullptr, dynamic_cast<BoxObject*>(created));
+    EXPECT_NE(nullptr, dynamic_cast<TCreateObjectTracker*>(Module().GetCommandHandler()->GetLastCommand()));
+    EXPECT_EQ(created, fWorld.Selection().First());
+    ExpectNear(PlanePoint(pixel), LowestPoint(created));
+    EXPECT_EQ(9400, Module().GetCurrentTool()) << "the arrow tool after a creation";
 }
 
 // The tracker --------------------------------------------------------------------------------------
