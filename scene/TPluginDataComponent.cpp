@@ -284,6 +284,10 @@ void TPluginDataComponent::DeletingDestructor(uint32_t flags) {
 
 // Copying -------------------------------------------------------------------------------------
 
+void TPluginDataComponent::RenewSerialNumber() {
+    fSerialNumber = gNextSerialNumber.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TPluginDataComponent::CopyParameters(TPluginDataComponent* source, int16_t mode,
                                           TPluginDataComponent* target) {
     if (source == target) return;

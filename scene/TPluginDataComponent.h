@@ -95,6 +95,9 @@ public:
     void WriteInstanceTokens(TStream& stream) override;
 
     int32_t GetSerialNumber() const { return fSerialNumber; }
+    /// Takes the next serial number, as a new component does: copies made before no longer
+    /// match this component by identity.
+    void RenewSerialNumber();
     bool HasSharedParameters() const { return fSharedParameters; }
     void SetSharedParameters(bool shared) { fSharedParameters = shared; }
     IAnimationClient* GetAnimationClient() const { return fAnimationClient; }
