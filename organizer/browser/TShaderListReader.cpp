@@ -24,7 +24,9 @@ public:
         case 'name': {
             TString255 name;
             ReadTokenIntoString(stream, name);
-            fEntry.name.Assign(name);
+            // A longer name is cut to the entry's 31 bytes.
+            fEntry.name.SetText("");
+            fEntry.name.Append(name);
             return true;
         }
         case 'shdr': {
