@@ -12,7 +12,7 @@ namespace {
 LibraryFileSavedHook gLibraryFileSavedHook = nullptr;
 
 /// The readers' stop: failure 0, shown to nobody.
-[[noreturn]] void StopReading() {
+void StopReading() {
     Failure(0, kSilentFailureMessage);
 }
 
