@@ -125,6 +125,10 @@ struct AnimatableCounter {
 TPluginDataComponent::TPluginDataComponent()
     : fSerialNumber(gNextSerialNumber.fetch_add(1, std::memory_order_relaxed)) {}
 
+void TPluginDataComponent::RenewSerialNumber() {
+    fSerialNumber = gNextSerialNumber.fetch_add(1, std::memory_order_relaxed);
+}
+
 TPluginDataComponent::~TPluginDataComponent() {
     DeleteNativeWrapper(fExtensionInterface);
     if (fAnimationClient) {

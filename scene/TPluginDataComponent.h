@@ -95,6 +95,8 @@ public:
     void WriteInstanceTokens(TStream& stream) override;
 
     int32_t GetSerialNumber() const { return fSerialNumber; }
+    /// Takes the next serial number, so that lists take the component for a new one.
+    void RenewSerialNumber();
     bool HasSharedParameters() const { return fSharedParameters; }
     void SetSharedParameters(bool shared) { fSharedParameters = shared; }
     IAnimationClient* GetAnimationClient() const { return fAnimationClient; }

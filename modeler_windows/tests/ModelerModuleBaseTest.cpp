@@ -444,7 +444,8 @@ TEST_F(ModelerWindow, TheShaderDropTargetTakesOnlyShadersAndIsEqualForTheSameNod
     // Nothing under a point outside the page: no target.
     TPointerList shaders;
     shaders.Append(reinterpret_cast<void*>(intptr_t(kModelerShaderFlavor)));
-    EXPECT_EQ(nullptr, modeler.NewShaderDropTarget({-500, -500}, shaders));
+    OSType chosen = 0;
+    EXPECT_EQ(nullptr, modeler.NewShaderDropTarget({-500, -500}, shaders, chosen));
 }
 
 } // namespace ModelerModuleBaseTestFile

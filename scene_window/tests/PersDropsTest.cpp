@@ -1,0 +1,245 @@
+// Tests of the drops onto the 3D window: which place takes a drag, shaders on the painted
+// surface, scene items landing on the working plane, post-render filters, and the module-level
+// drop of scene items with its bracket and its single-item rules.
+#include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KApplication.h"
+#include "organizer/hierarchy/HierModule.h"
+#include "paint_view/PaintEditCommands.h"
+#include "paint_view/tests/PaintedPlanes.h"
+#include "render_windows/tests/SceneSettingsTestSupport.h"
+#include "rendering/TChangeRenderEffectsCommand.h"
+#include "scene/TLightNode.h"
+#include "scene/TOwningComponentList.h"
+#include "scene/TRenderingEffects.h"
+#include "scene_window/PersDropTargets.h"
+#include "scene_window/tests/DragTestSupport.h"
+#include "shading/TValueShader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace PersDropsTestFile {
+
+namespace {
+
+using namespace drag_test;
+
+std::unique_ptr<TPointerList> Flavors(std::initializer_list<OSType> flavors) {
+    auto list = std::make_unique<TPointerList>();
+    for (OSType flavor : flavors) list->Append(reinterpret_cast<void*>(intptr_t(flavor)));
+    return list;
+}
+
+/// A hierarchy stand-in that shows every node as a row of its own and records the other
+/// messages it hears.
+class TRecordingPartner final : public ModuleBase {
+public:
+    intptr_t HandleMessage(OSType message, intptr_t data) override {
+        if (message == 'FndS') return data;
+        messages.push_back(message);
+        return 0;
+    }
+    std::vector<OSType> messages;
+};
+
+/// The module's port point of the view pixel `pixel`.
+Point32 PortPointOf(TDragWorld& world, Point32 pixel) {
+    EVView& view = *world.Module().GetView();
+    EXPECT_TRUE(view.Focus(true, nullptr));
+    const Point16 port = view.ViewToPortPoint(pixel);
+    return {port.v, port.h};
+}
+
+} // namespace
+
+// Targets -------------------------------------------------------------------------------------------
+
+TEST(PersDropsTest, AShaderGoesToThePaintedSurfaceBeforeAnyOtherPlaceTakesAnotherFlavour) {
+    TDragWorld world;
+    auto* plane = new paint_view_test::PickablePlane(world.Scene());
+    TTreeItem::InsertChild(world.Root(), plane);
+    world.Module().DropRecords(world.Root());
+    const Point32 overPlane = world.PixelOfScene({2, 3, 0});
+    struct Case {
+        const char* name;
+        std::initializer_list<OSType> offered;
+        OSType chosen; ///< 0: no target
+        bool shaderTarget;
+    };
+    const Case cases[] = {
+        {"a shader and scene items: the surface takes the shader", {'obj ', 'shdr', 'post'}, 'shdr', true},
+        {"scene items alone: the scene takes the first it knows", {'TEXT', 'post', 'obj '}, 'obj ', false},
+        {"nothing known", {'TEXT'}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto offered = Flavors(c.offered);
+        OSType chosen = 0;
+        std::unique_ptr<KObject> made(world.Module().MakeDropTarget(overPlane, *offered, chosen));
+        if (!c.chosen) {
+            EXPECT_EQ(nullptr, made);
+            continue;
+        }
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(c.chosen, chosen);
+        auto* shader = dynamic_cast<TPersShaderDropTarget*>(made.get());
+        auto* scene = dynamic_cast<TPersSceneDropTarget*>(made.get());
+        EXPECT_EQ(c.shaderTarget, shader != nullptr);
+        if (shader) EXPECT_EQ(plane, shader->GetNode());
+        if (!c.shaderTarget) ASSERT_NE(nullptr, scene) << "the scene takes what the surface does not";
+        if (scene) EXPECT_EQ(world.Root(), scene->GetRoot());
+    }
+
+    // Dropped, the shader is applied to the surface's object as one command.
+    OSType chosen = 0;
+    std::unique_ptr<KObject> made(
+        world.Module().MakeDropTarget(overPlane, *Flavors({'obj ', 'shdr'}), chosen));
+    auto* target = dynamic_cast<KDropTarget*>(made.get());
+    ASSERT_NE(nullptr, target);
+    KCommandHandler& handler = *world.Module().GetCommandHandler();
+    const int32_t before = handler.CountCommands();
+    target->Drop(nullptr, chosen, new TValueShader, kDropCopy, overPlane);
+    GetApplication()->ProcessQueuedEvents();
+    ASSERT_EQ(before + 1, handler.CountCommands());
+    auto* applied = dynamic_cast<TApplyShaderToObjectsCommand*>(handler.GetLastCommand());
+    ASSERT_NE(nullptr, applied);
+    EXPECT_EQ(plane, applied->GetNode());
+    handler.FreeUndoList();
+}
+
+// Module-level drop of scene items ------------------------------------------------------------------
+
+class PersSceneItemsDropTest : public ::testing::Test {
+protected:
+    PersSceneItemsDropTest() {
+        fWorld.Selection().SetHierarchyModule(&fPartner);
+        fWorld.Module().GetWindow()->Open(); // the view can be focused
+    }
+    ~PersSceneItemsDropTest() override { fWorld.Selection().ReleaseHierarchy(); }
+
+    /// The scene point where a drop at `pixel` lands: on working-box plane 0 (the current one).
+    Vector3 LandingAt(Point32 pixel) { return fWorld.Pick(pixel, 0, 0, 1, nullptr, 0).GetPlane1Point(); }
+
+    TDragWorld fWorld;
+    TRecordingPartner fPartner;
+};
+
+TEST_F(PersSceneItemsDropTest, DroppedNodesLandTogetherOnThePlaneEachInsideTheBracket) {
+    PersModule& module = fWorld.Module();
+    const Point32 pixel = fWorld.PixelOfScene({5, 5, 0});
+    OSType accepted = 0;
+    ASSERT_EQ(module.GetView(), module.FindDropTarget('scn ', PortPointOf(fWorld, pixel), accepted));
+    EXPECT_EQ(OSType('scn '), accepted);
+    EXPECT_TRUE(module.IsDropFrameShown());
+
+    // Three cubes placed apart, the first one's offset carries them all; each set down by the
+    // distance from its hot point to its box's bottom.
+    const Vector3 at[3] = {{0, 0, 0}, {3, 0, 0}, {0, 4, 2}};
+    TPointerList items;
+    std::vector<BoxObject*> cubes;
+    for (const Vector3& p : at) {
+        cubes.push_back(new BoxObject);
+        cubes.back()->SetPosition(p);
+        items.Append(cubes.back());
+    }
+    module.DropItems('scn ', {0, 0}, &items);
+    const Vector3 landing = LandingAt(pixel);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fWorld.Root(), cubes[i]->Parent());
+        ExpectNear({landing.x + at[i].x, landing.y + at[i].y, landing.z + at[i].z + 1}, PositionOf(cubes[i]));
+    }
+    EXPECT_EQ(3, std::count(fPartner.messages.begin(), fPartner.messages.end(), OSType('BAcc')));
+    EXPECT_EQ(3, std::count(fPartner.messages.begin(), fPartner.messages.end(), OSType('EAcc')));
+    EXPECT_TRUE(fWorld.Selection().HasSingle());
+    EXPECT_EQ(cubes[2], fWorld.Selection().First()) << "each inserted node became the only selected one";
+    EXPECT_FALSE(module.IsDropFrameShown());
+}
+
+TEST_F(PersSceneItemsDropTest, ASingleDroppedLightOpensThePaletteAndStays) {
+    PersModule& module = fWorld.Module();
+    const Point32 pixel = fWorld.PixelOfScene({-2, 1, 0});
+    OSType accepted = 0;
+    ASSERT_NE(nullptr, module.FindDropTarget('scnd', PortPointOf(fWorld, pixel), accepted));
+    TLightNode* light = NewLightNode('spot');
+    ASSERT_NE(nullptr, light);
+    TPointerList items;
+    items.Append(light);
+    module.DropItems('scnd', {0, 0}, &items);
+    GetApplication()->ProcessQueuedEvents();
+    EXPECT_EQ(fWorld.Root(), light->Parent()) << "the palette request does not take the light away";
+    EXPECT_TRUE(fWorld.Selection().IsSelected(light));
+}
+
+TEST_F(PersSceneItemsDropTest, APointOutsideTheViewIsNoPlaceAndOtherKindsGoToThePaintModule) {
+    PersModule& module = fWorld.Module();
+    OSType accepted = 0;
+    EXPECT_EQ(nullptr, module.FindDropTarget('scn ', {0x8000, 0x8000}, accepted));
+    EXPECT_FALSE(module.IsDropFrameShown());
+    EXPECT_EQ(nullptr,
+              module.FindDropTarget('TEXT', PortPointOf(fWorld, fWorld.PixelOfScene({0, 0, 0})), accepted));
+    EXPECT_EQ(OSType(0), accepted);
+}
+
+// Post-render filters -------------------------------------------------------------------------------
+
+TEST(PersDropsTest, DroppedFiltersFollowTheScenesAndUndoRestoresTheFormerList) {
+    TDragWorld world;
+    scene_settings_test::AddTestEffects(*GetComponentRegistry());
+    const auto newFilter = [](OSType id) {
+        return dynamic_cast<TPluginDataComponent*>(GetComponentRegistry()->NewComponent('post', id));
+    };
+    TRenderingEffects& effects = *world.Scene().GetEffects();
+    {
+        TPostFilterList* filters = new TPostFilterList;
+        filters->Append(newFilter('blur'));
+        effects.SetPostFilters(filters);
+        filters->Release();
+    }
+    const auto ids = [&] {
+        std::vector<OSType> out;
+        if (TPostFilterList* list = effects.GetPostFilters())
+            for (int32_t i = 1; i <= list->Count(); ++i) out.push_back(list->ItemAt(i)->GetType());
+        return out;
+    };
+
+    // Without a hierarchy beside the window there are no effects to change.
+    {
+        auto* dropped = new TPointerList;
+        dropped->Append(newFilter('glow'));
+        const auto failure = CatchRaisedFailure([&] { world.Module().DropOnScene('post', dropped, {0, 0}); });
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(-5, failure->Number());
+        EXPECT_EQ(std::vector<OSType>{'blur'}, ids());
+    }
+
+    auto* hierarchy = new HierModule;
+    hierarchy->AddRef();
+    hierarchy->AttachObject(world.Root());
+    world.Selection().SetHierarchyModule(hierarchy);
+    // A second copy of the filter already there is added, not taken for it.
+    TPluginDataComponent* existing = effects.GetPostFilters()->ItemAt(1);
+    auto* dropped = new TPointerList;
+    dropped->Append(newFilter('glow'));
+    dropped->Append(existing->CloneWithMode(1));
+    world.Module().DropOnScene('post', dropped, {0, 0});
+    GetApplication()->ProcessQueuedEvents();
+    EXPECT_EQ((std::vector<OSType>{'blur', 'glow', 'blur'}), ids());
+    EXPECT_EQ(existing, effects.GetPostFilters()->ItemAt(1)) << "the existing filter stays itself";
+
+    KCommandHandler& handler = *world.Module().GetCommandHandler();
+    auto* command = dynamic_cast<TChangeRenderEffectsCommand*>(handler.GetLastCommand());
+    ASSERT_NE(nullptr, command);
+    command->UndoIt();
+    EXPECT_EQ(std::vector<OSType>{'blur'}, ids());
+    command->RedoIt();
+    EXPECT_EQ((std::vector<OSType>{'blur', 'glow', 'blur'}), ids());
+    handler.FreeUndoList();
+    world.Selection().ReleaseHierarchy();
+    hierarchy->Release();
+}
+
+} // namespace PersDropsTestFile
