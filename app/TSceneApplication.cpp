@@ -897,6 +897,8 @@ KWindow* TSceneApplication::OpenSavedWindow(KContentHandler* document, OSType ki
 
 namespace {
 
+TNewObjectDragSourceMaker gNewObjectDragSourceMaker = nullptr;
+
 /// The drag of a tool: owns the source a module made for it.
 class TToolDragTracker final : public KDragTracker {
 public:
@@ -911,13 +913,17 @@ private:
 
 } // namespace
 
+TNewObjectDragSourceMaker SetNewObjectDragSourceMaker(TNewObjectDragSourceMaker maker) {
+    return std::exchange(gNewObjectDragSourceMaker, maker);
+}
+
 KTracker* TSceneApplication::MakeToolDragTracker(KView* view, const Rect16& rect, int16_t tool, Point32 start) {
     KDragSource* source = nullptr;
     const bool newObject = IsCreationTool(tool) ||
                            std::find(std::begin(kNewObjectDragTools), std::end(kNewObjectDragTools), tool) !=
                                std::end(kNewObjectDragTools);
     if (newObject) {
-        // FIXME(3D views 9): a new-object drag source for the tool once object creation offers one.
+        if (gNewObjectDragSourceMaker) source = gNewObjectDragSourceMaker(tool, view);
     } else if (GetDocumentManager()) {
         TModuleIterator modules;
         modules.Init(0);

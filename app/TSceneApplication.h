@@ -39,6 +39,7 @@ class KContentHandler;
 class KDocument;
 class KScreenDeviceIterator;
 class KTracker;
+class KDragSource;
 class KView;
 class KWindow;
 class ModuleBase;
@@ -152,6 +153,13 @@ constexpr int16_t kDocumentClassMissing = -5;
 constexpr bool IsCreationTool(int16_t tool) {
     return tool >= kFirstCreationTool && tool <= kLastCreationTool;
 }
+
+/// Makes the drag source of a new object for a creation tool's button dragged from `context`
+/// (owned by the caller); null when the tool makes nothing.
+using TNewObjectDragSourceMaker = KDragSource* (*)(int16_t tool, KView* context);
+/// Installs the maker the tool-bar drags of the creation tools use (null removes it); answers the
+/// previous one. The 3D window's registration installs it.
+TNewObjectDragSourceMaker SetNewObjectDragSourceMaker(TNewObjectDragSourceMaker maker);
 
 /// The space-bar tools.
 constexpr int16_t kSpaceBarTool = 9420, kSpaceBarToggleTool = 9400;

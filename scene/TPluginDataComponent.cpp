@@ -125,10 +125,6 @@ struct AnimatableCounter {
 TPluginDataComponent::TPluginDataComponent()
     : fSerialNumber(gNextSerialNumber.fetch_add(1, std::memory_order_relaxed)) {}
 
-void TPluginDataComponent::RenewSerialNumber() {
-    fSerialNumber = gNextSerialNumber.fetch_add(1, std::memory_order_relaxed);
-}
-
 TPluginDataComponent::~TPluginDataComponent() {
     DeleteNativeWrapper(fExtensionInterface);
     if (fAnimationClient) {
@@ -287,6 +283,10 @@ void TPluginDataComponent::DeletingDestructor(uint32_t flags) {
 }
 
 // Copying -------------------------------------------------------------------------------------
+
+void TPluginDataComponent::RenewSerialNumber() {
+    fSerialNumber = gNextSerialNumber.fetch_add(1, std::memory_order_relaxed);
+}
 
 void TPluginDataComponent::CopyParameters(TPluginDataComponent* source, int16_t mode,
                                           TPluginDataComponent* target) {

@@ -95,7 +95,8 @@ public:
     void WriteInstanceTokens(TStream& stream) override;
 
     int32_t GetSerialNumber() const { return fSerialNumber; }
-    /// Takes the next serial number, so that lists take the component for a new one.
+    /// Takes the next serial number, as a new component does: copies made before no longer
+    /// match this component by identity.
     void RenewSerialNumber();
     bool HasSharedParameters() const { return fSharedParameters; }
     void SetSharedParameters(bool shared) { fSharedParameters = shared; }

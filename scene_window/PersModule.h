@@ -295,6 +295,10 @@ public:
     /// takes the current plane pair and moves both planes through the 3D point hit. `noList`:
     /// never the list pick.
     TSceneNode* PickObject(PickContext& pick, bool noList);
+    /// The press of a creation tool (9432, 9433, 15000..16000): released in place it does
+    /// nothing; otherwise everything is deselected and a `TCreateObjectTracker` for the tool,
+    /// picking on the current plane pair with the current plane as its plane, is posted.
+    void CreationClick(Point32 point, KEvent& event);
     /// The list pick: every hit in each view the tool allows, named with its part, chosen from a
     /// popup menu; choosing nothing raises the silent failure.
     TSceneNode* PickFromList(PickContext& pick, int16_t tool);

@@ -24,6 +24,7 @@
 #include "scene_window/SceneWindowCommands.h"
 #include "scene_window/TCameraFrameTracker.h"
 #include "scene_window/TCameraTracker.h"
+#include "scene_window/TCreateObjectTracker.h"
 #include "scene_window/TObjectManipulateTracker.h"
 #include "scene_window/TObjectRotateTracker.h"
 #include "scene_window/TPersNodeData.h"
@@ -94,9 +95,16 @@ bool PersModule::DoMouseDown(Point32 point, KEvent& event) {
         PostToHandler(
             new TCameraPanTracker(point, view, *this, kCameraTrackerCommands[2], ECameraPicking::kYes));
         return true;
+    case kPersTool9432:
+    case kPersTool9433:
+        CreationClick(point, event);
+        return true;
     case kMousePaintTool:
     default:
-        // FIXME(3D views 9): tools 9432, 9433 and the creation tools make their objects here.
+        if (IsCreationTool(tool)) {
+            CreationClick(point, event);
+            return true;
+        }
         return PaintViewModule::DoMouseDown(point, event);
     }
 
@@ -165,6 +173,16 @@ bool PersModule::DoMouseDown(Point32 point, KEvent& event) {
         record->ActOnHit(IsLightOrCamera(hit) ? kPropertiesCode : kOpenCode, point, event, pick);
     }
     return true;
+}
+
+void PersModule::CreationClick(Point32 point, KEvent& /*event*/) {
+    if (WaitForClickRelease()) return;
+    PickContext pick = NewPick(point);
+    pick.SetPlaneIndex(int16_t(fCurrentPlane));
+    // The tracker takes the selection's centre (a new camera looks at it) before it goes.
+    auto* tracker = new TCreateObjectTracker(point, GetView(), *this, GetCurrentTool(), &pick);
+    DeselectAll(true, true);
+    PostToHandler(tracker);
 }
 
 void PersModule::ClickWorkingBox(Point32 point, KEvent& event, PickContext& pick) {

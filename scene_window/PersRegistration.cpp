@@ -24,6 +24,7 @@
 #include "scene_window/PersModule.h"
 #include "scene_window/PersPrefs.h"
 #include "scene_window/SceneWindowRegistrations.h"
+#include "scene_window/TNewObjectDragSource.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ void RegisterPersComponent() {
 
     // The cameras' standard views tell the modules they are bound to.
     SetCameraViewMessageHook(&SendCameraViewMessage);
+    // The creation tools' buttons are dragged out of their tool bars as new objects.
+    SetNewObjectDragSourceMaker(&MakeNewObjectDragSource);
 
     // 5. The popup menu.
     if (KApplication* application = GetApplication()) application->AddPopupMenu(kPersPopupMenu);
