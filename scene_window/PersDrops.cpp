@@ -27,6 +27,7 @@
 #include "scene_view/EVView.h"
 #include "scene_view/PickContext.h"
 #include "scene_window/PersDropTargets.h"
+#include "scene_window/TPersObjectDropTarget.h"
 #include "shading/TShaderNode.h"
 
 #include <memory>
@@ -103,7 +104,13 @@ KObject* PersModule::MakeDropTarget(Point32 point, const TPointerList& flavors, 
     if (const PaintDropTarget* surface = PickObjectAt(point, nullptr); surface && surface->node)
         if (KObject* target = keep(std::make_unique<TPersShaderDropTarget>(view, surface->node, this)))
             return target;
-    // 2. The object under the point. (STEP2)
+    // 2. The object under the point.
+    if (view->GetDrawingPort()) {
+        PickContext pick = NewPick(point);
+        if (TSceneNode* picked = PickObject(pick, true))
+            if (KObject* target = keep(std::make_unique<TPersObjectDropTarget>(view, picked, this)))
+                return target;
+    }
     // 3. The scene shown.
     if (fShownRoot)
         if (KObject* target = keep(std::make_unique<TPersSceneDropTarget>(view, fShownRoot, this)))

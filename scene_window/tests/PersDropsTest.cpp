@@ -12,6 +12,7 @@
 #include "scene/TOwningComponentList.h"
 #include "scene/TRenderingEffects.h"
 #include "scene_window/PersDropTargets.h"
+#include "scene_window/TPersObjectDropTarget.h"
 #include "scene_window/tests/DragTestSupport.h"
 #include "shading/TValueShader.h"
 
@@ -63,33 +64,49 @@ TEST(PersDropsTest, AShaderGoesToThePaintedSurfaceBeforeAnyOtherPlaceTakesAnothe
     TTreeItem::InsertChild(world.Root(), plane);
     world.Module().DropRecords(world.Root());
     const Point32 overPlane = world.PixelOfScene({2, 3, 0});
+    enum class Place { None, Surface, Object, Scene };
     struct Case {
         const char* name;
         std::initializer_list<OSType> offered;
-        OSType chosen; ///< 0: no target
-        bool shaderTarget;
+        OSType chosen;
+        Place place;
     };
     const Case cases[] = {
-        {"a shader and scene items: the surface takes the shader", {'obj ', 'shdr', 'post'}, 'shdr', true},
-        {"scene items alone: the scene takes the first it knows", {'TEXT', 'post', 'obj '}, 'obj ', false},
-        {"nothing known", {'TEXT'}, 0, false},
+        {"a shader and what the object and the scene take: the surface takes the shader",
+         {'defo', 'obj ', 'shdr'},
+         'shdr',
+         Place::Surface},
+        {"a deformer and scene items: the object takes the deformer",
+         {'obj ', 'defo'},
+         'defo',
+         Place::Object},
+        {"scene items alone: the scene takes the first it knows",
+         {'TEXT', 'post', 'obj '},
+         'obj ',
+         Place::Scene},
+        {"nothing known", {'TEXT'}, 0, Place::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto offered = Flavors(c.offered);
         OSType chosen = 0;
         std::unique_ptr<KObject> made(world.Module().MakeDropTarget(overPlane, *offered, chosen));
-        if (!c.chosen) {
+        if (c.place == Place::None) {
             EXPECT_EQ(nullptr, made);
             continue;
         }
         ASSERT_NE(nullptr, made);
         EXPECT_EQ(c.chosen, chosen);
-        auto* shader = dynamic_cast<TPersShaderDropTarget*>(made.get());
+        auto* surface = dynamic_cast<TPersShaderDropTarget*>(made.get());
+        auto* object = dynamic_cast<TPersObjectDropTarget*>(made.get());
         auto* scene = dynamic_cast<TPersSceneDropTarget*>(made.get());
-        EXPECT_EQ(c.shaderTarget, shader != nullptr);
-        if (shader) EXPECT_EQ(plane, shader->GetNode());
-        if (!c.shaderTarget) ASSERT_NE(nullptr, scene) << "the scene takes what the surface does not";
+        const Place place = surface  ? Place::Surface
+                            : object ? Place::Object
+                            : scene  ? Place::Scene
+                                     : Place::None;
+        EXPECT_EQ(c.place, place);
+        if (surface) EXPECT_EQ(plane, surface->GetNode());
+        if (object) EXPECT_EQ(plane, object->GetNode());
         if (scene) EXPECT_EQ(world.Root(), scene->GetRoot());
     }
 
