@@ -46,6 +46,29 @@ public:
     std::vector<OSType> messages;
 };
 
+/// A hierarchy module beside the 3D window, showing the same root and sharing its selection,
+/// while it lives.
+class THierarchyBeside {
+public:
+    explicit THierarchyBeside(TDragWorld& world) : fWorld(world), fModule(new HierModule) {
+        fModule->AddRef();
+        fModule->AttachObject(world.Root());
+        world.Selection().SetHierarchyModule(fModule);
+    }
+    ~THierarchyBeside() {
+        fWorld.Selection().ReleaseHierarchy();
+        fModule->Release();
+    }
+    THierarchyBeside(const THierarchyBeside&) = delete;
+    THierarchyBeside& operator=(const THierarchyBeside&) = delete;
+
+    HierModule& Module() { return *fModule; }
+
+private:
+    TDragWorld& fWorld;
+    HierModule* fModule;
+};
+
 /// The module's port point of the view pixel `pixel`.
 Point32 PortPointOf(TDragWorld& world, Point32 pixel) {
     EVView& view = *world.Module().GetView();
@@ -125,6 +148,58 @@ TEST(PersDropsTest, AShaderGoesToThePaintedSurfaceBeforeAnyOtherPlaceTakesAnothe
     ASSERT_NE(nullptr, applied);
     EXPECT_EQ(plane, applied->GetNode());
     handler.FreeUndoList();
+}
+
+// Scene drops ---------------------------------------------------------------------------------------
+
+TEST(PersDropsTest, DroppedNodesKeepTheirPlacesAroundTheFirstOneAndAreInsertedAsOneCommand) {
+    TDragWorld world;
+    THierarchyBeside hierarchy(world);
+    world.Module().GetWindow()->Open(); // the view can be focused
+    const Point32 pixel = world.PixelOfScene({-6, 2, 0});
+    const Vector3 at[3] = {{1, 1, 1}, {4, 1, 1}, {1, -3, 5}};
+    auto* dropped = new TPointerList;
+    std::vector<BoxObject*> cubes;
+    for (const Vector3& p : at) {
+        cubes.push_back(new BoxObject);
+        cubes.back()->SetPosition(p);
+        dropped->Append(cubes.back());
+    }
+    // The insertion is the hierarchy's command.
+    KCommandHandler& handler = *hierarchy.Module().GetCommandHandler();
+    world.Module().DropOnScene('obj ', dropped, pixel);
+    GetApplication()->ProcessQueuedEvents();
+    ASSERT_NE(nullptr, handler.GetLastCommand());
+    EXPECT_EQ(9481, handler.GetLastCommand()->GetCommandNumber());
+    const Vector3 landing = world.Pick(pixel, 0, 0, 1, nullptr, 0).GetPlane1Point();
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(world.Root(), cubes[i]->Parent());
+        // Moved by the first one's offset, then set down by its box's half height.
+        ExpectNear(
+            {landing.x + at[i].x - at[0].x, landing.y + at[i].y - at[0].y, landing.z + at[i].z - at[0].z + 1},
+            PositionOf(cubes[i]));
+    }
+    handler.FreeUndoList();
+}
+
+TEST(PersDropsTest, ANewLightTakesTheScenesNextLightName) {
+    TDragWorld world;
+    THierarchyBeside hierarchy(world);
+    TLightNode* light = NewLightNode('spot');
+    ASSERT_NE(nullptr, light);
+    // The name the scene would give next, from a scene that counted as far.
+    TScene probe;
+    TString255 expected;
+    for (int32_t i = 0; i <= world.Scene().GetLightCounter(); ++i) probe.NextLightName(expected);
+    world.Module().DropOnScene('newo', light, {0, 0});
+    GetApplication()->ProcessQueuedEvents();
+    hierarchy.Module().GetCommandHandler()->FreeUndoList();
+    TString255 name;
+    light->GetName(name);
+    EXPECT_STREQ(expected.GetText(), name.GetText());
+    EXPECT_GT(name.GetByteLength(), 0);
+    EXPECT_EQ(world.Root(), light->Parent());
 }
 
 // Module-level drop of scene items ------------------------------------------------------------------
@@ -233,10 +308,7 @@ TEST(PersDropsTest, DroppedFiltersFollowTheScenesAndUndoRestoresTheFormerList) {
         EXPECT_EQ(std::vector<OSType>{'blur'}, ids());
     }
 
-    auto* hierarchy = new HierModule;
-    hierarchy->AddRef();
-    hierarchy->AttachObject(world.Root());
-    world.Selection().SetHierarchyModule(hierarchy);
+    THierarchyBeside hierarchy(world);
     // A second copy of the filter already there is added, not taken for it.
     TPluginDataComponent* existing = effects.GetPostFilters()->ItemAt(1);
     auto* dropped = new TPointerList;
@@ -255,8 +327,6 @@ TEST(PersDropsTest, DroppedFiltersFollowTheScenesAndUndoRestoresTheFormerList) {
     command->RedoIt();
     EXPECT_EQ((std::vector<OSType>{'blur', 'glow', 'blur'}), ids());
     handler.FreeUndoList();
-    world.Selection().ReleaseHierarchy();
-    hierarchy->Release();
 }
 
 } // namespace PersDropsTestFile
