@@ -1,9 +1,11 @@
 // Tests of the drops onto the 3D window: which place takes a drag, shaders on the painted
 // surface, scene items landing on the working plane, post-render filters, and the module-level
 // drop of scene items with its bracket and its single-item rules.
+#include "app/ShaderEditorAccess.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
 #include "organizer/hierarchy/HierModule.h"
+#include "paint/shapes/InitPaint.h"
 #include "paint_view/PaintEditCommands.h"
 #include "paint_view/tests/PaintedPlanes.h"
 #include "render_windows/tests/SceneSettingsTestSupport.h"
@@ -14,6 +16,7 @@
 #include "scene_window/PersDropTargets.h"
 #include "scene_window/TPersObjectDropTarget.h"
 #include "scene_window/tests/DragTestSupport.h"
+#include "shading/ShaderComponents.h"
 #include "shading/TValueShader.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +151,47 @@ TEST(PersDropsTest, AShaderGoesToThePaintedSurfaceBeforeAnyOtherPlaceTakesAnothe
     ASSERT_NE(nullptr, applied);
     EXPECT_EQ(plane, applied->GetNode());
     handler.FreeUndoList();
+}
+
+/// A shader editor that answers the apply mode it is given to 'APLM', set as the program's
+/// editor while it lives.
+class TApplyModeEditor final : public ModuleBase {
+public:
+    explicit TApplyModeEditor(intptr_t mode) : fMode(mode) { SetShaderEditorModule(this); }
+    ~TApplyModeEditor() override { SetShaderEditorModule(nullptr); }
+    intptr_t HandleMessage(OSType message, intptr_t data) override {
+        return message == 'APLM' ? fMode : ModuleBase::HandleMessage(message, data);
+    }
+
+private:
+    intptr_t fMode;
+};
+
+TEST(PersDropsTest, InMergedApplyModeTheDefaultPaintShaderTakesTheDroppedOneOver) {
+    TDragWorld world;
+    RegisterShaderComponents(*GetComponentRegistry());
+    InitPaint();
+    auto* plane = new paint_view_test::PickablePlane(world.Scene());
+    TTreeItem::InsertChild(world.Root(), plane);
+    KCommandHandler& handler = *world.Module().GetCommandHandler();
+    for (const intptr_t mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        TApplyModeEditor editor(mode);
+        auto* dropped = new TValueShader;
+        dropped->AddRef(); // kept alive here to compare with what is applied
+        world.Module().DropShader(plane, dropped);
+        GetApplication()->ProcessQueuedEvents();
+        auto* applied = dynamic_cast<TApplyShaderToObjectsCommand*>(handler.GetLastCommand());
+        ASSERT_NE(nullptr, applied);
+        EXPECT_EQ(plane, applied->GetNode());
+        if (mode == 1)
+            EXPECT_EQ(dropped, applied->GetShader()) << "the dropped shader itself";
+        else
+            EXPECT_NE(dropped, applied->GetShader()) << "a clone of the default paint shader instead";
+        handler.FreeUndoList();
+        dropped->Release();
+    }
+    DisposePaint();
 }
 
 // Scene drops ---------------------------------------------------------------------------------------
