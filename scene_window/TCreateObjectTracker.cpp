@@ -174,14 +174,15 @@ void TCreateObjectTracker::DoIt() {
     TSceneNode* root = fModule.GetShownRoot();
     auto* clone = static_cast<TSceneNode*>(fNode->Clone(0, nullptr));
     fModule.DeselectAll(true, true);
-    if (fNode->Parent()) TTreeItem::Remove(fNode);
-    TTreeItem::DisposeSubtree(fNode, nullptr);
-    fNode = clone;
-    fCommitted = true;
+    // The clone goes in first, so that a master both use stays in use.
     if (root) {
         clone->SetSceneInSubtree(fModule.GetScene());
         TTreeItem::InsertChild(root, clone);
     }
+    if (fNode->Parent()) TTreeItem::Remove(fNode);
+    TTreeItem::DisposeSubtree(fNode, nullptr);
+    fNode = clone;
+    fCommitted = true;
     clone->InvalidateSubtree();
     SelectTool(kArrowTool, true);
     if (clone->CanEditInPlace()) {

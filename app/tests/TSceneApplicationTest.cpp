@@ -1132,6 +1132,39 @@ TEST_F(SceneApplicationWindows, ADraggedToolTakesAModulesSourceUnlessItCreatesOb
     }
 }
 
+// With the 3D window's maker installed, the tools that make objects drag the new-object source it
+// makes for the tool (the tracker owns it); the modules are still not asked about them.
+TEST_F(SceneApplicationWindows, TheToolsThatMakeObjectsDragTheSourceOfTheInstalledMaker) {
+    std::vector<uint8_t> record = component_test::MakeModuleRecord('modu', 'drag', '****', 0, 0, 0);
+    record[140] = record[141] = 0;
+    fManager->AddModuleFamily(
+        AddModuleFromRecord(record, &NewDraggingModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
+    TModuleRequest request;
+    request.family = 'drag';
+    KWindow* window = Keep(fManager->OpenModuleWindow(request));
+    ASSERT_NE(nullptr, window);
+    static std::vector<int16_t> made;
+    made.clear();
+    const TNewObjectDragSourceMaker previous =
+        SetNewObjectDragSourceMaker([](int16_t tool, KView*) -> KDragSource* {
+            made.push_back(tool);
+            return tool == 15999 ? nullptr : new TToolSource;
+        });
+    for (const int16_t tool : {int16_t(9432), int16_t(9433), int16_t(15000), int16_t(15999)}) {
+        gToolsAsked.clear();
+        gSourcesFreed = 0;
+        std::unique_ptr<KTracker> tracker(
+            Application().MakeToolDragTracker(window, {0, 0, 20, 20}, tool, {5, 5}));
+        EXPECT_EQ(tool != 15999, tracker != nullptr) << tool;
+        EXPECT_EQ(tool, made.back());
+        EXPECT_TRUE(gToolsAsked.empty()) << tool;
+        tracker.reset();
+        EXPECT_EQ(tool != 15999 ? 1 : 0, gSourcesFreed) << tool;
+    }
+    EXPECT_EQ(4u, made.size());
+    SetNewObjectDragSourceMaker(previous);
+}
+
 } // namespace
 
 }  // namespace TSceneApplicationTestFile

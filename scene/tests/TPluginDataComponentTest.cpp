@@ -48,6 +48,16 @@ TEST(TPluginDataComponent, CopiesKeepTheSerialNumberAndNewComponentsTakeTheNext)
     EXPECT_EQ(first->GetSerialNumber(), third->GetSerialNumber());
 }
 
+TEST(TPluginDataComponent, ARenewedSerialNumberIsTheNextOneAndNoLongerMatchesTheCopies) {
+    Environment environment(AnimationEnvironment::Engine::None);
+    Held first(environment.New('long'));
+    Held copy(first->CloneWithMode(0));
+    Held later(environment.New('long'));
+    copy->RenewSerialNumber();
+    EXPECT_NE(first->GetSerialNumber(), copy->GetSerialNumber());
+    EXPECT_EQ(later->GetSerialNumber() + 1, copy->GetSerialNumber());
+}
+
 TEST(TPluginDataComponent, ComponentsMadeOnEightThreadsAtOnceTakeDistinctSerialNumbers) {
     // As render workers make their threads' clones of a scene's components.
     Environment environment(AnimationEnvironment::Engine::None);

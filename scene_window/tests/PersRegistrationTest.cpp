@@ -16,6 +16,7 @@
 #include "scene_view/ViewPreferences.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
 #include "scene_window/PersModule.h"
+#include "scene_window/TNewObjectDragSource.h"
 #include "scene_window/PersPrefs.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,8 @@ TEST(PersRegistration, RegistersTheModuleTheModelerOfScenesAndTheDimmedDockedPla
     world.Application().InitMenus(); // the popup set that takes menu 9360
 
     RegisterPersComponent();
+    // The creation tools' buttons are dragged out of their tool bars as new objects.
+    EXPECT_EQ(&MakeNewObjectDragSource, SetNewObjectDragSourceMaker(nullptr));
 
     TComponentRegistry* registry = GetComponentRegistry();
     const TComponentFamily* family = registry->FindFamily(kPerspectiveModule);
