@@ -72,6 +72,25 @@ private:
     HierModule* fModule;
 };
 
+/// A box object that refuses to join a tree: its attach raises -1.
+class TRefusingObject final : public TObjectNode {
+public:
+    TTreeItem* Clone(int32_t, TMasterMap*) override { return new TRefusingObject; }
+    using TObjectNode::Clone;
+    void Dispose(TPointerList*) override { delete this; }
+    int32_t GetIconId() override { return 0; }
+    OSType GetEditorKind() override { return 0; }
+    int32_t GetSubtype() override { return kPrimitiveInstanceSubtype; }
+    void GetBoundingBox(BBox3& box, int32_t) override { box = {{-1, -1, -1}, {1, 1, 1}}; }
+    void Attached(TMasterMap*) override { Failure(-1); }
+    void DeletingDestructor(uint32_t flags) override {
+        if (flags & 1)
+            delete this;
+        else
+            this->~TRefusingObject();
+    }
+};
+
 /// The module's port point of the view pixel `pixel`.
 Point32 PortPointOf(TDragWorld& world, Point32 pixel) {
     EVView& view = *world.Module().GetView();
@@ -293,6 +312,18 @@ TEST_F(PersSceneItemsDropTest, DroppedNodesLandTogetherOnThePlaneEachInsideTheBr
     EXPECT_TRUE(fWorld.Selection().HasSingle());
     EXPECT_EQ(cubes[2], fWorld.Selection().First()) << "each inserted node became the only selected one";
     EXPECT_FALSE(module.IsDropFrameShown());
+}
+
+TEST_F(PersSceneItemsDropTest, AFailingInsertionClosesTheBracketAndIsRaisedAgain) {
+    auto* refusing = new TRefusingObject;
+    TPointerList items;
+    items.Append(refusing);
+    const auto failure = CatchRaisedFailure([&] { fWorld.Module().DropItems('scn ', {0, 0}, &items); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(-1, failure->Number());
+    EXPECT_EQ((std::vector<OSType>{'BAcc', 'EAcc'}), fPartner.messages);
+    if (refusing->Parent()) TTreeItem::Remove(refusing);
+    TTreeItem::DisposeSubtree(refusing, nullptr);
 }
 
 TEST_F(PersSceneItemsDropTest, ASingleDroppedLightOpensThePaletteAndStays) {
