@@ -2,14 +2,21 @@
 // surface, scene items landing on the working plane, post-render filters, and the module-level
 // drop of scene items with its bracket and its single-item rules.
 #include "app/ShaderEditorAccess.h"
+#include "app/TSceneDocument.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
+#include "imaging/ImageFormatPlugIns.h"
+#include "imaging/TPlugInRecord.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "paint/shapes/InitPaint.h"
 #include "paint_view/PaintEditCommands.h"
 #include "paint_view/tests/PaintedPlanes.h"
+#include "platform/winapi/Clock.h"
 #include "render_windows/tests/SceneSettingsTestSupport.h"
+#include "rendering/RenderFeaturePrefs.h"
+#include "rendering/SceneRenderSessions.h"
 #include "rendering/TChangeRenderEffectsCommand.h"
+#include "rendering/tests/SessionTestSupport.h"
 #include "scene/TLightNode.h"
 #include "scene/TOwningComponentList.h"
 #include "scene/TRenderingEffects.h"
@@ -339,6 +346,83 @@ TEST_F(PersSceneItemsDropTest, ASingleDroppedLightOpensThePaletteAndStays) {
     GetApplication()->ProcessQueuedEvents();
     EXPECT_EQ(fWorld.Root(), light->Parent()) << "the palette request does not take the light away";
     EXPECT_TRUE(fWorld.Selection().IsSelected(light));
+}
+
+/// The scene renderer of the sessions (the pixel renderer), the program's format plug-ins for the
+/// written still and the scenes' render sessions, for the life of the object.
+class TSceneRenders {
+public:
+    TSceneRenders() {
+        session_test::gLog.Clear();
+        session_test::gLog.threads = false;
+        GetComponentRegistry()->AddBuiltInComponent(kRendererFamily, "Pixels",
+                                                    session_test::kPixelRendererType,
+                                                    &session_test::CreatePixelRenderer, nullptr, nullptr, 0);
+        fPreviousRenderer = GetPreferredRendererID();
+        SetPreferredRendererID(session_test::kPixelRendererType);
+        fPreviousMaker = SetOutputInterfaceMaker(&session_test::MakeTestOutput);
+        ScanPlugInFolder(fPlugIns, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
+        SetImageFormatPlugIns(&fPlugIns);
+        InstallRenderSessionHooks();
+    }
+    ~TSceneRenders() {
+        RemoveRenderSessionHooks();
+        SetImageFormatPlugIns(nullptr);
+        FreePlugInList(fPlugIns);
+        SetOutputInterfaceMaker(fPreviousMaker);
+        SetPreferredRendererID(fPreviousRenderer);
+        session_test::gLog.Clear();
+    }
+    TSceneRenders(const TSceneRenders&) = delete;
+    TSceneRenders& operator=(const TSceneRenders&) = delete;
+
+    std::string File(const char* name) const { return fFolder.File(name); }
+
+private:
+    TempFolder fFolder{"pers-drop-render"};
+    TPointerList fPlugIns;
+    OSType fPreviousRenderer = 0;
+    OutputInterfaceMaker fPreviousMaker = nullptr;
+};
+
+TEST_F(PersSceneItemsDropTest, SceneItemsFindNoPlaceWhileTheWindowsDocumentRenders) {
+    TSceneRenders renders;
+    KWindow* window = fWorld.Module().GetWindow();
+    auto* document = new TSceneDocument(nullptr, 0);
+    document->ResetContents();
+    window->SetDocument(document);
+    TRenderSession* session = document->GetScene()->GetRenderSession();
+    ASSERT_NE(nullptr, session);
+    const Point32 inView = PortPointOf(fWorld, fWorld.PixelOfScene({0, 0, 0}));
+    // The first tile waits until the test lets it go.
+    bool held = true;
+    session_test::gLog.onTile = [&](const Rect16&, int) {
+        for (int i = 0; i < 10000 && held; ++i) {
+            winapi::AdvanceClock(50); // its slice is over: the program thread runs
+            CoYield(0);
+        }
+    };
+    const auto endRender = [&] {
+        held = false;
+        session_test::CooperativeThreads::YieldUntil([&] { return !session->IsRendering(); });
+    };
+    TRenderSettings settings;
+    session_test::TSessionEnvironment::StillSettings(settings, 32, 32, 0x504E4700, renders.File("held.png"));
+    session->StartRender(settings, false, false, 0);
+    session_test::CooperativeThreads::YieldUntil(
+        [&] { return !session_test::gLog.Rects().empty() || !session->IsRendering(); });
+    EXPECT_TRUE(document->IsRendering());
+    if (document->IsRendering()) {
+        OSType accepted = 0;
+        EXPECT_EQ(nullptr, fWorld.Module().FindDropTarget('scn ', inView, accepted)) << "the scene renders";
+        endRender();
+        EXPECT_NE(nullptr, fWorld.Module().FindDropTarget('scn ', inView, accepted))
+            << "the render has ended";
+        fWorld.Module().DropItems('scn ', {0, 0}, nullptr);
+    }
+    endRender();
+    window->SetDocument(nullptr);
+    document->Free();
 }
 
 TEST_F(PersSceneItemsDropTest, APointOutsideTheViewIsNoPlaceAndOtherKindsGoToThePaintModule) {
