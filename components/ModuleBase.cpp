@@ -160,7 +160,7 @@ KView* ModuleBase::FindDropTarget(OSType, Point32, OSType&) {
 
 void ModuleBase::DropItems(OSType, Point32, void*) {}
 
-KView* ModuleBase::MakeDropTarget() {
+KObject* ModuleBase::MakeDropTarget(Point32, const TPointerList&, OSType&) {
     return nullptr;
 }
 

@@ -17,6 +17,7 @@ class KCommandHandler;
 class KEvent;
 class KFileSpec;
 class KMenu;
+class KObject;
 class KView;
 class KWindow;
 class TModuleInfo;
@@ -24,6 +25,7 @@ class TScene;
 class TSceneNode;
 class TSelection;
 class KDragSource;
+class TPointerList;
 
 /// Virtual operations in slot order: those of `TExternalComponent` (`AddRef` and `Release`
 /// overridden), then `DeleteClientData` ... `PropertiesViewDone` as declared below.
@@ -87,7 +89,10 @@ public:
     virtual void SelectionChanged();
     virtual KView* FindDropTarget(OSType kind, Point32 point, OSType& accepted);
     virtual void DropItems(OSType kind, Point32 point, void* items);
-    virtual KView* MakeDropTarget();
+    /// The drop target (a `KDropTarget`, owned by the caller) of the module's view at `point`
+    /// (the view's coordinates) for the offered `flavors`, with the flavour it chose in `out`;
+    /// null here.
+    virtual KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out);
     /// A drag item for `value`; null here.
     virtual KDragSource* NewDragItem(intptr_t value);
     virtual void RedrawRect(intptr_t value, const Rect32& rect);

@@ -432,7 +432,8 @@ void ModelerModuleBase::DrawOverlay(const Rect32& area, ILineDrawer* drawer) {
     if (fRotationBox) fRotationBox->DrawEdges(*drawer, ProjectedBox::Corners::Visible);
 }
 
-KDropTarget* ModelerModuleBase::NewShaderDropTarget(Point32 point, const TPointerList& flavors) {
+KDropTarget* ModelerModuleBase::NewShaderDropTarget(Point32 point, const TPointerList& flavors,
+                                                    OSType& chosen) {
     EVView* view = GetView();
     if (!view) return nullptr;
     const PaintDropTarget* picked = PickObjectAt(point, nullptr);
@@ -440,7 +441,12 @@ KDropTarget* ModelerModuleBase::NewShaderDropTarget(Point32 point, const TPointe
     auto target = std::make_unique<ModelerShaderDropTarget>(*this, *view, picked->node);
     OSType flavor = 0;
     if (!target->ChooseFlavor(flavors, flavor)) return nullptr;
+    chosen = flavor;
     return target.release();
+}
+
+KObject* ModelerModuleBase::MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) {
+    return NewShaderDropTarget(point, flavors, out);
 }
 
 // Activation, selection and notices --------------------------------------------------------------

@@ -111,6 +111,8 @@ public:
     bool DoMouseDown(Point32 point, KEvent& event) override;
     /// The module that shares the selection.
     void* GetSelectionData() override;
+    /// The view's drop target at `point`: `NewShaderDropTarget`.
+    KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) override;
     /// The paint module's, then with the rotation tool the rotation circle and box.
     void DrawOverlay(const Rect32& area, ILineDrawer* drawer) override;
     /// True.
@@ -143,8 +145,8 @@ public:
     void ComputeRotationCircle();
     /// A `ModelerShaderDropTarget` on the object picked at `point` (view coordinates) when one is
     /// there and the target accepts `flavors`; else null. Owned by the caller.
-    /// FIXME(3D views 9): the view's drag reaches this target (the module's slot takes no point).
-    KDropTarget* NewShaderDropTarget(Point32 point, const TPointerList& flavors);
+    /// `MakeDropTarget` answers it, with the flavour it chose in `chosen`.
+    KDropTarget* NewShaderDropTarget(Point32 point, const TPointerList& flavors, OSType& chosen);
 
     TPrimitive* GetPrimitive() const { return fPrimitive; }
     TCameraNode* GetCamera() const { return fCamera; }

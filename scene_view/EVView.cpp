@@ -443,7 +443,7 @@ int32_t EVView::GetContextMenuID() {
 }
 
 KObject* EVView::MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) {
-    if (ViewModule* owner = GetOwnerModule()) return owner->MakeDropTarget();
+    if (ViewModule* owner = GetOwnerModule()) return owner->MakeDropTarget(point, flavors, out);
     return KView::MakeDropTarget(point, flavors, out);
 }
 

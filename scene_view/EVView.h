@@ -102,7 +102,7 @@ public:
     void ReadFields(TStream& stream) override;
     /// The module's answer to 'GtMC', else the view's own.
     int32_t GetContextMenuID() override;
-    /// The owning module's `MakeDropTarget`.
+    /// The owning module's `MakeDropTarget` at `point` (this view's coordinates).
     KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) override;
 
     // Creation and setup --------------------------------------------------------------------

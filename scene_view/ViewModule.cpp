@@ -477,7 +477,7 @@ bool ViewModule::IsDocumentView() {
     return true;
 }
 
-KView* ViewModule::MakeDropTarget() {
+KObject* ViewModule::MakeDropTarget(Point32, const TPointerList&, OSType&) {
     return nullptr;
 }
 

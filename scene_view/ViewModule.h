@@ -80,7 +80,8 @@ public:
     /// Whether fewer than two document views of the module's document are open.
     bool IsOnlyWindow() override;
     bool IsDocumentView() override;
-    KView* MakeDropTarget() override;
+    /// None: the modules above make their own targets.
+    KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) override;
     /// Dropping `node` onto `target`: false (no answer) onto itself; otherwise `allowed` tells
     /// whether `node` lies off `target`'s parent chain (target included), and the answer is
     /// true.

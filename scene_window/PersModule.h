@@ -35,6 +35,7 @@ class TPersNodeData;
 class TScene;
 class TSceneNode;
 class TSelection;
+class TShaderNode;
 class TStream;
 class TToolbarView;
 struct TViewColorPrefs;
@@ -154,6 +155,20 @@ public:
     TSelection* GetSelection() override { return fSelection; }
     /// The base's; with tool 9403 the trackball cache becomes invalid.
     void SelectionChanged() override;
+    /// None while the document renders. 'scn ' and 'scnd' over the focused view's frame (edges
+    /// included): the point (port coordinates) is kept for `DropItems`, the answer is the view
+    /// (the drop goes to the shown root) and the grey drop frame is shown; elsewhere none and
+    /// the frame goes. Other kinds: the base's.
+    KView* FindDropTarget(OSType kind, Point32 point, OSType& accepted) override;
+    /// 'scn ' and 'scnd': `items` (a `TPointerList*` of nodes, handed over; null only takes the
+    /// drop frame away) land at the point kept by `FindDropTarget` and go last under the shown
+    /// root, each between 'BAcc' and 'EAcc' to the partner; the handler hears 9498. Other kinds:
+    /// the base's.
+    void DropItems(OSType kind, Point32 point, void* items) override;
+    /// The target at `point` (the view's coordinates) that takes one of `flavors`: the paint
+    /// surface's shader target, else the picked object's target, else the shown scene's; the
+    /// chosen flavour in `out`. Null when none takes any.
+    KObject* MakeDropTarget(Point32 point, const TPointerList& flavors, OSType& out) override;
     /// The module that shares the selection (normally the hierarchy's); null without.
     void* GetSelectionData() override;
     /// Rebuilds the camera menu.
@@ -288,6 +303,27 @@ public:
     /// popup menu; choosing nothing raises the silent failure.
     TSceneNode* PickFromList(PickContext& pick, int16_t tool);
 
+    // Drops (PersDrops.cpp) ----------------------------------------------------------------------------
+
+    /// `shader` (handed over) applied to `node` with the undoable apply-shader command; with the
+    /// shader editor's apply mode 2 a clone of the default paint shader, merged with the dropped
+    /// one, goes instead.
+    void DropShader(TSceneNode* node, TShaderNode* shader);
+    /// The scene target's drop of `data` (handed over) in `flavor` at `point` (the view's
+    /// coordinates): nodes land on the current plane and are inserted with command 9481 posted
+    /// to the application, post filters follow the scene's (-5 without partner or effects).
+    void DropOnScene(OSType flavor, void* data, Point32 point);
+    /// Where the view ray through `point` (the view's coordinates) meets the current working-box
+    /// plane; the origin when the view cannot be focused.
+    Vector3 GetLandingPoint(Point32 point);
+    /// `node` moved by `offset`, turned by the current plane's orientation and set down on the
+    /// plane with the lowest point of its box.
+    void PlaceDroppedNode(TSceneNode* node, Vector3 offset);
+    /// Draws (`show`) or takes away the grey frame around the view that marks it as the drop
+    /// place; nothing when it is so already or the view cannot be focused.
+    void ShowDropFrame(bool show);
+    bool IsDropFrameShown() const { return fDropFrameShown != 0; }
+
     // Trackball cache of the rotate tool ------------------------------------------------------------
 
     /// The trackball of `node` unless the cache holds it: the largest distance, in the view,
@@ -392,7 +428,12 @@ public:
     uint8_t fSavedPositionValid = 0;
     uint8_t fSavedPlanes = 0;
     int32_t fSavedRenderMode = 3;
+    uint8_t fDropFrameShown = 0;
 };
+
+/// The interactive set-up step that a primitive instance's master may ask for when it is
+/// dropped alone: there is none in this program, so it always declines (false).
+bool RunInteractiveSetUp(TSceneNode* node);
 
 /// The skip flag of the scene wizard's alert 5601: one for the whole program, for its run.
 int16_t& GetSceneWizardAlertSkip();

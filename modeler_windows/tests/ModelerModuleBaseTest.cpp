@@ -21,6 +21,7 @@
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KTracker.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "interfaces/FacetRecord.h"
 #include "paint/shapes/TPaintShapeList.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "scene/TCameraComponent.h"
@@ -40,8 +41,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace ModelerModuleBaseTestFile {
@@ -444,7 +447,40 @@ TEST_F(ModelerWindow, TheShaderDropTargetTakesOnlyShadersAndIsEqualForTheSameNod
     // Nothing under a point outside the page: no target.
     TPointerList shaders;
     shaders.Append(reinterpret_cast<void*>(intptr_t(kModelerShaderFlavor)));
-    EXPECT_EQ(nullptr, modeler.NewShaderDropTarget({-500, -500}, shaders));
+    OSType chosen = 0;
+    EXPECT_EQ(nullptr, modeler.NewShaderDropTarget({-500, -500}, shaders, chosen));
+}
+
+TEST_F(ModelerWindow, AShaderDraggedOverTheObjectInTheViewFindsTheModulesTarget) {
+    // The object's master becomes a closed box that rays hit from every side.
+    auto* mesh = static_cast<TBoxedPrimitive*>(fFirst->GetMaster());
+    const BBox3 box = mesh->fBox;
+    const auto corner = [&](int i) {
+        return Vector3{i & 1 ? box.maximum.x : box.minimum.x, i & 2 ? box.maximum.y : box.minimum.y,
+                       i & 4 ? box.maximum.z : box.minimum.z};
+    };
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& face : faces)
+        for (const auto& triangle : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+            FacetRecord facet;
+            for (int k = 0; k < 3; ++k) facet.vertex[k].position = corner(face[triangle[size_t(k)]]);
+            mesh->AddFacet(facet);
+        }
+    TTestModeler& modeler = Open(fFirst);
+    EVView& view = *modeler.GetView();
+    const Rect32 extent = view.GetExtent();
+    const Point32 centre{(extent.top + extent.bottom) / 2, (extent.left + extent.right) / 2};
+    TPointerList offered;
+    for (OSType flavor : {OSType('TEXT'), kModelerShaderFlavor})
+        offered.Append(reinterpret_cast<void*>(intptr_t(flavor)));
+    OSType chosen = 0;
+    std::unique_ptr<KObject> made(view.MakeDropTarget(centre, offered, chosen));
+    auto* target = dynamic_cast<ModelerShaderDropTarget*>(made.get());
+    ASSERT_NE(nullptr, target) << "the view asks its module with the point and the flavours";
+    EXPECT_EQ(static_cast<TSceneNode*>(modeler.GetInstanceNode()), target->GetNode())
+        << "the object the modeler shows";
+    EXPECT_EQ(kModelerShaderFlavor, chosen);
 }
 
 } // namespace ModelerModuleBaseTestFile
