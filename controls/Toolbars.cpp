@@ -34,6 +34,19 @@ bool IsTool(int16_t command) {
     return command == kToolCommand || command == kAlwaysEnabledToolCommand;
 }
 
+/// The icon of a pressed button: `icon` + `kPressedIconOffset`, or `icon` itself when the
+/// resources hold no pressed look for it (a pressed button must never fail to draw).
+int32_t PressedIcon(int32_t icon) {
+    TFailureFrame frame;
+    try {
+        GetIconCache().LoadIcon(icon + kPressedIconOffset, kIconNormal);
+        frame.Remove();
+        return icon + kPressedIconOffset;
+    } catch (const TFailure&) {
+        return icon;
+    }
+}
+
 /// Reads the 'TBAR' bytes. Reading past their end raises -39 (and, without a failure frame,
 /// reads zeros and empty names from then on).
 class TBARReader {
@@ -311,7 +324,7 @@ void TToolbarView::DrawButton(KPort& port, int16_t, const KToolButton& button, b
     const Rect16 r = ViewToPortRect(Rect32::FromRect16(button.rect));
     KIconCache& cache = GetIconCache();
     if (!fThreeStateIcons) {
-        const int32_t key = marked ? icon + kPressedIconOffset : icon;
+        const int32_t key = marked ? PressedIcon(icon) : icon;
         cache.DrawIconVariant(port, r, key, dimmed ? kIconDisabled : kIconNormal, false);
     } else {
         cache.DrawIconVariant(port, r, icon, dimmed ? kIconDisabled : marked ? kIconPressed : kIconNormal, false);
@@ -640,7 +653,8 @@ void KToolMenuView::DrawItem(int16_t index, Point16 position, bool highlighted) 
     KPort* port = GetPort();
     if (!port) return;
     const Rect16 r{position.v, position.h, int16_t(position.v + GetItemHeight()), int16_t(position.h + GetItemWidth())};
-    if (entry.enabled) GetIconCache().DrawIcon(*port, r, highlighted ? entry.icon + kPressedIconOffset : entry.icon, false);
+    if (entry.enabled)
+        GetIconCache().DrawIcon(*port, r, highlighted ? PressedIcon(entry.icon) : entry.icon, false);
     else GetIconCache().DrawIconVariant4(*port, r, entry.icon);
     if (highlighted && entry.icon != fLastTipIcon) {
         fLastTipIcon = entry.icon;

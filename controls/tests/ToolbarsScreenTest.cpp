@@ -120,6 +120,44 @@ TEST(ToolbarScreen, HoldingTheViewToolsButtonPopsOutItsAlternativesBesideThePres
     FreeIconCache(); // its keys name this screen's resource file
 }
 
+TEST(ToolbarScreen, ACurrentToolWithoutAPressedIconIsDrawnWithItsRaisedIcon) {
+    // 'cicn' 610 is one of the program's icons with no pressed look beside it (660).
+    constexpr int16_t kPlainTool = 610;
+    resource_test::Bytes tbar{6, 'P', 'l', 'a', 'i', 'n', ':', 0, 1};
+    for (const int16_t value : {kPlainTool, int16_t(0), int16_t(kToolCommand)})
+        resource_test::Put16(tbar, uint16_t(value));
+    tbar.push_back(0);
+    TFieldScreen screen(0, {{'TBAR', 130, tbar}}, WithProgramResources::Yes);
+    FreeIconCache(); // made again with this screen's resources
+    ASSERT_TRUE(GetResource('cicn', kPlainTool));
+    ASSERT_FALSE(GetResource('cicn', kPlainTool + kPressedIconOffset));
+    auto* toolbar = new TToolbarView;
+    toolbar->InitView(nullptr, &screen.Pane(), {70, 10}, {21, 200}, kSizeKeepCurrent, kSizeKeepCurrent);
+    toolbar->SetReferenceValue(130);
+    toolbar->DoPostCreate(nullptr);
+    KToolButton& button = toolbar->GetGroup(1)[0];
+    const auto drawn = [&](bool marked) {
+        ASSERT_TRUE(toolbar->Focus(true, nullptr));
+        toolbar->DrawButton(*toolbar->GetPort(), kPlainTool, button, marked, false, kPlainTool);
+    };
+    const auto capture = [&] {
+        harness::RunUntilIdle();
+        const harness::Image image = harness::CaptureScreen();
+        std::vector<uint32_t> pixels;
+        for (int16_t v = button.rect.top; v < button.rect.bottom; ++v)
+            for (int16_t h = button.rect.left; h < button.rect.right; ++h) {
+                const POINT p = screen.OnScreen(*toolbar, {v, h});
+                pixels.push_back(image.At(p.x, p.y) & 0xFFFFFF);
+            }
+        return pixels;
+    };
+    drawn(false);
+    const std::vector<uint32_t> raised = capture();
+    drawn(true); // once failed: the pressed icon was read without asking whether it exists
+    EXPECT_EQ(raised, capture());
+    FreeIconCache(); // its keys name this screen's resource file
+}
+
 } // namespace
 
 } // namespace ToolbarsScreenTestFile
