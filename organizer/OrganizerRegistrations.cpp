@@ -2,10 +2,17 @@
 #include "organizer/OrganizerRegistrations.h"
 
 #include "app/TSceneDocument.h"
+#include "app/TDocumentManager.h"
+#include "app/TSceneApplication.h"
+#include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
+#include "organizer/browser/BrowserModule.h"
+#include "organizer/browser/BrowserPages.h"
+#include "organizer/browser/TBrowserPage.h"
+#include "organizer/browser/TBrowserTabView.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
 
@@ -13,7 +20,21 @@ void RegisterTimeLineFamily() {
     RegisterTimeLineFamilyComponent();
 }
 
-void RegisterBrowserModule() {}
+void RegisterBrowserModule() {
+    // The window's classes in their order: the tab view, the two lists, the eight pages.
+    RegisterBrowserTabView();
+    RegisterBrowserPageClasses();
+    TComponentRegistry* registry = GetComponentRegistry();
+    if (!registry) return;
+    TString255 name;
+    GetIndexedString(name, kBrowserStrings, 1);
+    registry->RegisterFamily(name.GetText(), kBrowserModule, nullptr, nullptr, 'void', nullptr, 1);
+    TModuleInfo* info = registry->AddModule(&NewBrowserModule, kBrowserModuleRecord);
+    if (!info) return;
+    // The defaults stand until stored preferences are read over them.
+    info->ReadDefaultPrefs();
+    if (TDocumentManager* manager = GetDocumentManager()) manager->AddModuleFamily(info);
+}
 
 void RegisterHierarchyModule() {
     RegisterHierComponent();

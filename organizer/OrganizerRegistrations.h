@@ -6,8 +6,9 @@
 /// module, default component 'void'.
 void RegisterTimeLineFamily();
 
-/// The browser module 'bwsr' with its views (its module family goes to the document manager).
-/// FIXME(Browser 1): the browser registers its module; nothing until then.
+/// The browser module 'bwsr': the view classes of its window and pages, the button dialogs, the
+/// family 'bwsr' named by 'STR#' 18050 item 1 (default component 'void', flag 1), the module of
+/// 'Modu' 18000 with its default preferences, and the document manager's module family.
 void RegisterBrowserModule();
 
 /// The hierarchy module 'hier' (`RegisterHierComponent`): its family, its module from 'Modu'
