@@ -9,6 +9,7 @@
 #include "foundation/TDynamicArray.h"
 #include "foundation/TPointerList.h"
 #include "framework/KApplication.h"
+#include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KMenu.h"
 #include "framework/KView.h"
@@ -60,6 +61,19 @@ TExternalComponent* NewBrowserModule(TComponentInfo*) {
 TModuleInfo* GetBrowserModuleInfo() {
     TComponentRegistry* registry = GetComponentRegistry();
     return registry ? dynamic_cast<TModuleInfo*>(registry->FindComponent('modu', 'bwsr')) : nullptr;
+}
+
+void AddSavedLibraryFile(OSType kind, KFileSpec& file) {
+    BrowserModule* module = GetBrowserModule();
+    if (!module || !GetBrowserModuleInfo() || !module->GetPrefs().addSavedFiles) return;
+    TBrowserPage* page = module->FindPage(kind);
+    if (!page) return;
+    THeapString folder;
+    file.GetFolder(folder);
+    // A family is named by its folder's path without the closing separator.
+    if (folder.GetByteLength() > 1 && folder.GetText()[folder.GetByteLength() - 1] == '/')
+        folder.SetBytes(nullptr, folder.GetByteLength() - 1);
+    page->ScanFolder(folder);
 }
 
 BrowserModule::BrowserModule()

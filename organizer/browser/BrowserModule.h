@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class KFileSpec;
 class TBrowserPage;
 class TBrowserTabView;
 class TComponentInfo;
@@ -116,3 +117,7 @@ BrowserModule* GetBrowserModule();
 TExternalComponent* NewBrowserModule(TComponentInfo* info);
 /// The 'bwsr' descriptor; null when the family or its module is missing.
 TModuleInfo* GetBrowserModuleInfo();
+/// After a library document of `kind` was saved as `file`: when the browser module exists, is
+/// registered and its addSavedFiles is set, the page of that kind adds the file's folder as a
+/// family or rescans it. Nothing otherwise.
+void AddSavedLibraryFile(OSType kind, KFileSpec& file);

@@ -14,7 +14,9 @@
 #include "foundation/TMemoryStream.h"
 #include "foundation/TString.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
+#include "framework/KPlatform.h"
 #include "framework/KMenu.h"
 #include "framework/KWindow.h"
 #include "framework/tests/MenuTestSupport.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -341,6 +344,23 @@ TEST_F(Browser, AnswersApplyAndTheCurrentShaderOrFailsWithoutOne) {
     EXPECT_EQ(1, module.HandleMessage(BrowserMessage::kHasApply, 0));
     EXPECT_FAILURE(module.HandleMessage(BrowserMessage::kCurrentShader, 0), -5);
     EXPECT_EQ(0, module.HandleMessage('zzzz', 0)) << "the base's answer";
+}
+
+TEST_F(Browser, ASavedLibraryFileAddsItsFolderToThePageOfItsKindOnlyWhenAsked) {
+    BrowserModule& module = Open();
+    TBrowserPage* shaders = module.FindPage('shdr');
+    ASSERT_NE(nullptr, shaders);
+    std::unique_ptr<KFileSpec> file(NewFileSpec());
+    file->SetPath("/lib/shaders/wood.tbw", false);
+    AddSavedLibraryFile('shdr', *file);
+    EXPECT_EQ(0, shaders->CountFamilies()) << "addSavedFiles is clear by default";
+    module.GetPrefs().addSavedFiles = 1;
+    AddSavedLibraryFile('shdr', *file);
+    AddSavedLibraryFile('shdr', *file); // the same folder again: rescanned, not added twice
+    AddSavedLibraryFile('zzzz', *file); // no page of that kind
+    ASSERT_EQ(1, shaders->CountFamilies());
+    EXPECT_STREQ("/lib/shaders", shaders->GetFamilyPath(1));
+    EXPECT_EQ(0, module.FindPage('scn ')->CountFamilies());
 }
 
 // Start-up and selection ---------------------------------------------------------------------------

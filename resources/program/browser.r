@@ -1,7 +1,7 @@
 // The browser window: its module ('Modu' 18000) with the preferences record ('pMAP', 'prfs'
 // 18000), its menu ('MBAR' 18500), its window (18000), the view tree in the window's client view
 // (18001: the tab view 'TABV' over the host 'HOST' of the pages, the count text 'COUN' below), the
-// eight pages (18020-18027, tabs 'TABS' 18001: each page holds its family list 'FAML', its file
+// eight pages (18030-18037, tabs 'TABS' 18001: each page holds its family list 'FAML', its file
 // list 'FILL' and the attach point 'ATCH' of its apply panel), the family name and default comment
 // ('STR#' 18050), the item type names ('STR#' 18051) and the pages' default icons (18100-18107
 // large, 18110-18117 small; 'cicn' in browsericons.r). View coordinates are {v, h}.
@@ -137,18 +137,18 @@ resource 'View' 18001 {
 // The tabs: one page per library kind, each with the small icon of its kind.
 resource 'TABS' 18001 {
     short 8
-    short 18020  pstring "Objects"  short 18110
-    short 18021  pstring "Lights"  short 18112
-    short 18022  pstring "Cameras"  short 18113
-    short 18023  pstring "Shaders"  short 18111
-    short 18024  pstring "Deformers"  short 18114
-    short 18025  pstring "Behaviors"  short 18115
-    short 18026  pstring "Links"  short 18116
-    short 18027  pstring "Render Filters"  short 18117
+    short 18030  pstring "Objects"  short 18110
+    short 18031  pstring "Lights"  short 18112
+    short 18032  pstring "Cameras"  short 18113
+    short 18033  pstring "Shaders"  short 18111
+    short 18034  pstring "Deformers"  short 18114
+    short 18035  pstring "Behaviors"  short 18115
+    short 18036  pstring "Links"  short 18116
+    short 18037  pstring "Render Filters"  short 18117
 }
 
 // The objects page.
-resource 'View' 18020 {
+resource 'View' 18030 {
     version 1
     object "TObjectBrowserPage" {
         ostype 'OBJP'  boolean true  long 32767  short 0
@@ -187,7 +187,7 @@ resource 'View' 18020 {
 }
 
 // The lights page.
-resource 'View' 18021 {
+resource 'View' 18031 {
     version 1
     object "TLightBrowserPage" {
         ostype 'LITP'  boolean true  long 32767  short 0
@@ -226,7 +226,7 @@ resource 'View' 18021 {
 }
 
 // The cameras page.
-resource 'View' 18022 {
+resource 'View' 18032 {
     version 1
     object "TCameraBrowserPage" {
         ostype 'CAMP'  boolean true  long 32767  short 0
@@ -265,7 +265,7 @@ resource 'View' 18022 {
 }
 
 // The shaders page.
-resource 'View' 18023 {
+resource 'View' 18033 {
     version 1
     object "TShaderBrowserPage" {
         ostype 'SHDP'  boolean true  long 32767  short 0
@@ -304,7 +304,7 @@ resource 'View' 18023 {
 }
 
 // The deformers page.
-resource 'View' 18024 {
+resource 'View' 18034 {
     version 1
     object "TDeformerBrowserPage" {
         ostype 'DEFP'  boolean true  long 32767  short 0
@@ -343,7 +343,7 @@ resource 'View' 18024 {
 }
 
 // The behaviors page.
-resource 'View' 18025 {
+resource 'View' 18035 {
     version 1
     object "TBehaviorBrowserPage" {
         ostype 'BEHP'  boolean true  long 32767  short 0
@@ -382,7 +382,7 @@ resource 'View' 18025 {
 }
 
 // The links page.
-resource 'View' 18026 {
+resource 'View' 18036 {
     version 1
     object "TLinkBrowserPage" {
         ostype 'LNKP'  boolean true  long 32767  short 0
@@ -421,7 +421,7 @@ resource 'View' 18026 {
 }
 
 // The render filters page.
-resource 'View' 18027 {
+resource 'View' 18037 {
     version 1
     object "TRenderFilterBrowserPage" {
         ostype 'RNDP'  boolean true  long 32767  short 0
