@@ -624,7 +624,6 @@ KDocument* TSceneApplication::MakeComponentDocument(OSType makerFamily, KFileSpe
     }
     // The documents live in the window libraries above the shell, which enter their makers at
     // start-up; a family whose library has not entered one has no document class yet.
-    // FIXME(Browser 1): the shader document ('shdr') enters its maker.
     const ComponentDocumentMaker maker = FindComponentDocumentMaker(makerFamily);
     if (!maker) Failure(kDocumentClassMissing, 0);
     return maker(file, family);

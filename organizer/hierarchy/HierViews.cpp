@@ -2,6 +2,7 @@
 // trackers.
 #include "organizer/hierarchy/HierViews.h"
 
+#include "app/TSceneDocument.h"
 #include "app/TDocumentManager.h"
 #include "controls/BusyCursor.h"
 #include "controls/KStaticText.h"
