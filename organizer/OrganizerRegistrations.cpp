@@ -3,16 +3,19 @@
 
 #include "app/TSceneDocument.h"
 #include "app/TDocumentManager.h"
+#include "app/TLibraryDocument.h"
 #include "app/TSceneApplication.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
+#include "controls/KButtonDialog.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 #include "organizer/browser/BrowserModule.h"
 #include "organizer/browser/BrowserPages.h"
 #include "organizer/browser/TBrowserPage.h"
 #include "organizer/browser/TBrowserTabView.h"
+#include "organizer/browser/TShaderDocument.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
 
@@ -24,6 +27,10 @@ void RegisterBrowserModule() {
     // The window's classes in their order: the tab view, the two lists, the eight pages.
     RegisterBrowserTabView();
     RegisterBrowserPageClasses();
+    RegisterButtonDialogs();
+    // The shader files' documents, and library files saved under a new name, reach the browser.
+    RegisterShaderDocumentMaker();
+    SetLibraryFileSavedHook(&AddSavedLibraryFile);
     TComponentRegistry* registry = GetComponentRegistry();
     if (!registry) return;
     TString255 name;

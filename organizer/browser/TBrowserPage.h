@@ -35,9 +35,10 @@ private:
 class TBrowserFileListView : public TBrowserFamilyListView {};
 
 /// The base of the eight page classes.
-/// FIXME(Browser 2): the cooperative loader thread, the family and file lists, the folder
-/// chooser, the information dialog, the new-item action, the apply buttons and the items'
-/// objects; the least the module calls until then (a load takes the stored paths at once).
+/// FIXME(Browser 2): the cooperative loader thread, the family and file lists with the count
+/// text, the folder chooser, the information dialog, the new-item action, the apply buttons and
+/// the items' objects; the least the module calls until then (a load takes the stored paths at
+/// once).
 class TBrowserPage : public KView {
 public:
     /// The page's row of the page table, by its view id; null for an unknown id.

@@ -2,7 +2,9 @@
 // messages, the start-up window on the object catalogue and the selection notice.
 #include "organizer/browser/BrowserModule.h"
 
+#include "app/ComponentDocumentMakers.h"
 #include "app/TDocumentManager.h"
+#include "app/TLibraryDocument.h"
 #include "app/TSceneApplication.h"
 #include "app/TShellWindow.h"
 #include "app/tests/SceneApplicationSupport.h"
@@ -10,14 +12,15 @@
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TParamBlock.h"
+#include "foundation/KObject.h"
 #include "foundation/TDynamicArray.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TString.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
-#include "framework/KPlatform.h"
 #include "framework/KMenu.h"
+#include "framework/KPlatform.h"
 #include "framework/KWindow.h"
 #include "framework/tests/MenuTestSupport.h"
 #include "modelers/ObjectCatalog.h"
@@ -89,6 +92,11 @@ TEST_F(Browser, IsRegisteredOnceWithItsNameDefaultsAndTheDocumentManagersFamily)
     // The map lays the record out as the module reads it.
     EXPECT_EQ(kBrowserPrefsBlockSize, info->GetPreferences().GetBlockSize());
     EXPECT_NE(nullptr, AdoptBrowserPrefs(info->GetPreferences()));
+    // What the browser brings besides its module: the shader files' documents, the saved-file
+    // hook and the button dialogs' class.
+    EXPECT_NE(nullptr, FindComponentDocumentMaker('shdr'));
+    EXPECT_EQ(&AddSavedLibraryFile, GetLibraryFileSavedHook());
+    EXPECT_NE(nullptr, NewObjectByClassName("KButtonDialog"));
 }
 
 TEST_F(Browser, AttachingWithNoStoredPreferencesKeepsTheDefaults) {
