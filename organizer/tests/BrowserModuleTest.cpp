@@ -398,6 +398,7 @@ TEST_F(Browser, TheStartUpOpensItsWindowOnTheCatalogueWithoutHandingItOnAsANode)
     ASSERT_NE(nullptr, module);
     EXPECT_EQ(reinterpret_cast<TSceneNode*>(&catalog), module->GetObject());
     EXPECT_TRUE(gUsed.empty()) << "the catalogue never reaches the hook";
+    EXPECT_TRUE(window->IsVisible());
     EXPECT_TRUE(module->GetCurrentPage()->IsLoaded()) << "attached: its first page loaded";
 
     SetObjectCatalog(previous);

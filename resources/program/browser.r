@@ -83,7 +83,8 @@ resource 'STR#' 18051 {
 resource 'View' 18000 {
     version 1
     object "TShellWindow" {
-        ostype '****'  boolean true  long 32767  short 0
+        // its own id: workspaces place it by that, never as another window's state
+        ostype 'bwsr'  boolean true  long 32767  short 0
         short 1  point32 80 440  point32 320 440  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
@@ -158,7 +159,7 @@ resource 'View' 18030 {
         short 3
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 4 byte 1
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
@@ -197,7 +198,7 @@ resource 'View' 18031 {
         short 3
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 4 byte 1
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
@@ -236,7 +237,7 @@ resource 'View' 18032 {
         short 3
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 4 byte 1
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
@@ -275,7 +276,7 @@ resource 'View' 18033 {
         short 3
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 4 byte 1
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
@@ -314,7 +315,7 @@ resource 'View' 18034 {
         short 3
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 4 byte 1
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
@@ -353,7 +354,7 @@ resource 'View' 18035 {
         short 3
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 4 byte 1
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
@@ -392,7 +393,7 @@ resource 'View' 18036 {
         short 3
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 4 byte 1
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
@@ -431,7 +432,7 @@ resource 'View' 18037 {
         short 3
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 4 byte 1
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
