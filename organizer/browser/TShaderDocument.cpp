@@ -116,14 +116,16 @@ void TShaderDocument::ShowShader() {
     if (!GetShader())
         if (TShaderNode* fallback = GetDefaultPaintShader()) {
             TShaderNode* copy = CloneShader(fallback);
+            TComponentHold hold(copy);
+            copy->Release(); // the hold keeps it to the end, also when a failure comes first
             SetShader(copy);
-            copy->Release();
         }
     TShaderNode* shader = GetShader();
     if (!fEditor || !shader) return;
     TShaderNode* copy = CloneShader(shader);
-    fEditor->SetEditedShader(copy, true);
+    TComponentHold hold(copy);
     copy->Release();
+    fEditor->SetEditedShader(copy, true);
 }
 
 void TShaderDocument::SetShader(TShaderNode* shader) {
