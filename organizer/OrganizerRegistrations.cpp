@@ -1,10 +1,10 @@
 // organizer/OrganizerRegistrations.cpp - the organiser's start-up registrations.
 #include "organizer/OrganizerRegistrations.h"
 
-#include "app/TSceneDocument.h"
 #include "app/TDocumentManager.h"
 #include "app/TLibraryDocument.h"
 #include "app/TSceneApplication.h"
+#include "app/TSceneDocument.h"
 #include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
