@@ -347,6 +347,20 @@ TEST_F(Browser, StoringFamilyPathsWritesLoadedPagesAndLeavesTheOthersAsStored) {
     EXPECT_EQ((std::vector<std::string>{"/lib/a", "/lib/c"}), Paths(prefs.familyPaths[0]));
 }
 
+TEST_F(Browser, AttachingWithoutTheTabViewFailsMinus5) {
+    // A module whose window lacks 'TABV': none at all, or the window of another module.
+    BrowserModule windowless;
+    EXPECT_FAILURE(windowless.AttachObject(nullptr), -5);
+    TModuleRequest request;
+    request.family = 'test';
+    KWindow* other = Keep(fManager->OpenModuleWindow(request));
+    ASSERT_NE(nullptr, other);
+    BrowserModule module;
+    module.SetWindow(other);
+    EXPECT_FAILURE(module.AttachObject(nullptr), -5);
+    module.SetWindow(nullptr);
+}
+
 TEST_F(Browser, AnswersApplyAndTheCurrentShaderOrFailsWithoutOne) {
     BrowserModule& module = Open();
     EXPECT_EQ(1, module.HandleMessage(BrowserMessage::kHasApply, 0));
