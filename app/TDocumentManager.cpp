@@ -504,7 +504,10 @@ void TDocumentManager::NotifyWindows(TSelection* selection, bool force, bool ski
         // The alignment window refreshes: 4000 when forced, else 4001.
         if (fAlignmentWindow && fAlignmentWindow->IsShown())
             fAlignmentWindow->DoEvent(force ? 4000 : 4001, nullptr, nullptr);
-        // FIXME(Browser 1): the browser module's `SelectionChanged`.
+        // The browser window's module, when the application has one.
+        if (TSceneApplication* application = GetSceneApplication())
+            if (auto* browser = dynamic_cast<TShellWindow*>(application->GetBrowserWindow()))
+                if (ModuleBase* module = TShellWindow::GetOwnerOf(browser)) module->SelectionChanged();
     }
     if (skipModules) return;
     std::unique_ptr<TPointerList> modules = fOpenModules.Clone();

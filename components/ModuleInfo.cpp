@@ -217,6 +217,7 @@ uint8_t* TModuleInfo::TModulePrefs::GetParamBlock() {
 
 TModuleInfo::TModulePrefs::~TModulePrefs() {
     ClosePrefsView(false);
+    ReleaseObjects(); // the lists and records the block's pointer slots own
     ForgetMapAndBlock();
     FreeBlock(fValues);
 }

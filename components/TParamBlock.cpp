@@ -280,6 +280,18 @@ uint8_t* TParamBlock::GetBlock() {
     return fBlock;
 }
 
+void TParamBlock::ReleaseObjects() {
+    if (!fPrepared || !fMap || !fBlock) return;
+    TParamIterator it(fMap);
+    for (it.First(); it.More(); it.Next()) {
+        const OSType type = it.GetType();
+        if (type != 'str#' && type != 'minf' && !IsMapType(type)) continue;
+        uint8_t* slot = fBlock + it.GetOffset();
+        ReleaseParamObject(type, slot);
+        StoreParamPointer<void>(slot, nullptr);
+    }
+}
+
 void TParamBlock::ForgetMapAndBlock() {
     fMap = nullptr;
     fBlock = nullptr;

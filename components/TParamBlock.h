@@ -161,6 +161,10 @@ public:
     uint8_t* GetBlock();
     /// Drops the cached map and block so that the next use fetches them again.
     void ForgetMapAndBlock();
+    /// Lets go of the objects behind the block's 'str#', 'minf', 'mptr' and 'mvtr' slots and
+    /// clears them; for the owner of a block that goes. Nothing before the map and block were
+    /// fetched.
+    void ReleaseObjects();
 
     /// The first entry with `key`: true with its type and offset; false with type 'void' and the
     /// offset of the last entry walked.

@@ -1,11 +1,21 @@
 // organizer/OrganizerRegistrations.cpp - the organiser's start-up registrations.
 #include "organizer/OrganizerRegistrations.h"
 
+#include "app/TDocumentManager.h"
+#include "app/TLibraryDocument.h"
+#include "app/TSceneApplication.h"
 #include "app/TSceneDocument.h"
+#include "components/ModuleInfo.h"
 #include "components/TComponentRegistry.h"
 #include "components/TExternalComponent.h"
+#include "controls/KButtonDialog.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
+#include "organizer/browser/BrowserModule.h"
+#include "organizer/browser/BrowserPages.h"
+#include "organizer/browser/TBrowserPage.h"
+#include "organizer/browser/TBrowserTabView.h"
+#include "organizer/browser/TShaderDocument.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
 
@@ -13,7 +23,25 @@ void RegisterTimeLineFamily() {
     RegisterTimeLineFamilyComponent();
 }
 
-void RegisterBrowserModule() {}
+void RegisterBrowserModule() {
+    // The window's classes in their order: the tab view, the two lists, the eight pages.
+    RegisterBrowserTabView();
+    RegisterBrowserPageClasses();
+    RegisterButtonDialogs();
+    // The shader files' documents, and library files saved under a new name, reach the browser.
+    RegisterShaderDocumentMaker();
+    SetLibraryFileSavedHook(&AddSavedLibraryFile);
+    TComponentRegistry* registry = GetComponentRegistry();
+    if (!registry) return;
+    TString255 name;
+    GetIndexedString(name, kBrowserStrings, 1);
+    registry->RegisterFamily(name.GetText(), kBrowserModule, nullptr, nullptr, 'void', nullptr, 1);
+    TModuleInfo* info = registry->AddModule(&NewBrowserModule, kBrowserModuleRecord);
+    if (!info) return;
+    // The defaults stand until stored preferences are read over them.
+    info->ReadDefaultPrefs();
+    if (TDocumentManager* manager = GetDocumentManager()) manager->AddModuleFamily(info);
+}
 
 void RegisterHierarchyModule() {
     RegisterHierComponent();

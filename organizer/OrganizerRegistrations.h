@@ -6,8 +6,11 @@
 /// module, default component 'void'.
 void RegisterTimeLineFamily();
 
-/// The browser module 'bwsr' with its views (its module family goes to the document manager).
-/// FIXME(Browser 1): the browser registers its module; nothing until then.
+/// The browser module 'bwsr': the view classes of its window and pages, the button dialogs, the
+/// family 'bwsr' named by 'STR#' 18050 item 1 (default component 'void', flag 1), the module of
+/// 'Modu' 18000 with its default preferences, the document manager's module family; then the
+/// shader document's maker for 'shdr' and the hook through which a saved library file reaches
+/// the browser (`AddSavedLibraryFile`).
 void RegisterBrowserModule();
 
 /// The hierarchy module 'hier' (`RegisterHierComponent`): its family, its module from 'Modu'

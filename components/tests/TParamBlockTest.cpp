@@ -227,6 +227,21 @@ TEST(TParamBlock, ReadingAMapOverAnotherLetsTheOldOneGo) {
     EXPECT_EQ(0, gLiveObjects);
 }
 
+TEST(TParamBlock, ReleasingItsObjectsFreesListsRecordsAndMapsAndClearsOnlyTheirSlots) {
+    ObjectMakerScope maker;
+    gLiveObjects = 0;
+    THeapString name("kept");
+    TTestBlock block({{'list', 'str#'}, {'minf', 'minf'}, {'imag', 'mptr'}, {'name', 'cstr'}});
+    StoreParamPointer(block.Slot('name'), &name);
+    block.ReadBlock(*Reader("{ list { s \"/a/b\" } minf { valu 1 } imag { valu 2 } }"));
+    EXPECT_EQ(2, gLiveObjects);
+    block.ReleaseObjects(); // the sanitizer sees a leak of the list otherwise
+    EXPECT_EQ(0, gLiveObjects);
+    for (OSType key : {'list', 'minf', 'imag'}) EXPECT_EQ(nullptr, LoadParamPointer<void>(block.Slot(key)));
+    EXPECT_EQ(&name, LoadParamPointer<THeapString>(block.Slot('name'))) << "a string the block does not own";
+    block.ReleaseObjects(); // nothing left to release
+}
+
 TEST(TParamBlock, AFailedMapReadKeepsTheOldValue) {
     ObjectMakerScope maker;
     gLiveObjects = 0;

@@ -96,6 +96,9 @@ struct Seen {
     bool hierFamily = false;
     int hierModules = 0;
     bool hierInManager = false;
+    /// The browser: its window modules and whether the document manager has its family.
+    int browserModules = 0;
+    bool browserInManager = false;
     /// The plain modeler: the modeler of a tag nobody registered, its window modules, and
     /// whether the document manager has its family.
     OSType unknownTagModeler = 0;
@@ -147,6 +150,9 @@ void LookAtTheRegistry() {
     TComponentIterator modules(registry->FindFamily('modu'), TComponentIterator::Order::Registration);
     for (TComponentInfo* info = modules.First(); info; info = modules.Next())
         gSeen.hierModules += info->GetID() == 'hier';
+    for (TComponentInfo* info = modules.First(); info; info = modules.Next())
+        gSeen.browserModules += info->GetID() == 'bwsr';
+    gSeen.browserInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('bwsr');
     for (TComponentInfo* info = modules.First(); info; info = modules.Next())
         gSeen.modelerBaseModules += info->GetID() == 'mmin';
     for (TComponentInfo* info = modules.First(); info; info = modules.Next())
@@ -338,6 +344,16 @@ TEST_F(ProgramStartUp, RegistersTheHierarchyAndItsModuleOnce) {
                                               Difference("hierarchy modules", 1, gSeen.hierModules) +
                                               Difference("document manager's family", true,
                                                          gSeen.hierInManager);
+                                   }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ProgramStartUp, RegistersTheBrowserAndItsModuleOnce) {
+    EXPECT_EXIT(RunProgramThenExit(false,
+                                   [&] {
+                                       return Difference("browser modules", 1, gSeen.browserModules) +
+                                              Difference("document manager's family", true,
+                                                         gSeen.browserInManager);
                                    }),
                 testing::ExitedWithCode(0), "");
 }

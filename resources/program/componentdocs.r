@@ -1,4 +1,5 @@
-// The component documents: the library file types they are saved as ('FTYP' 18000), their window
+// The component documents: the library file types they are saved as ('FTYP' 18000, which the
+// browser adds to the file-type table), their window
 // (13000: a document window whose title's marked range takes the document's name, holding the
 // host 'HOST' that the chooser goes into), the single chooser 'SCCH' of a deformer or link
 // document (13001), the list chooser of a filter or behaviour document (2619), and the preview
@@ -10,6 +11,12 @@ resource 'FTYP' 18000 {
     type 'VTLK' "Link" ext 'VLK '
     type 'VTPF' "Post-render filters" ext 'VPF '
     type 'VTBH' "Behaviors" ext 'VBH '
+    // What the browser scans and writes: scene files of versions 3, 4 and 5, and its own library
+    // files of components.
+    type 'VT3F' "Scene, version 3" ext 'TS3 '
+    type 'VT4F' "Scene, version 4" ext 'TS4 '
+    type 'VTSF' "Scene" ext 'TSC '
+    type 'VTBW' "Library item" ext 'TBW '
 }
 
 resource 'STR#' 13000 {

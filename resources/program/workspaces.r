@@ -24,9 +24,9 @@ resource 'STR#' 1703 {
 // from the others: the properties palette at the top, the camera window (expanded) below it,
 // the alignment window (at its collapsed size) to the camera window's left, with the find window
 // to its left and their bottoms in line; on the smallest screen the camera window covers the
-// palette's lower part and the find window the alignment window's left edge. The thread monitor, opened
-// at start-up, stays shown where it opens: a window of the program without a state in the
-// preset would be hidden. The presets hold no document window: a new document keeps the
+// palette's lower part and the find window the alignment window's left edge. The thread monitor and the
+// browser, opened at start-up, stay shown (the browser below the monitor): a window of the
+// program without a state in the preset would be hidden. The presets hold no document window: a new document keeps the
 // windows it opens with.
 resource 'prwk' 1 {
     text "wlst {\r\n"
@@ -56,6 +56,11 @@ resource 'prwk' 1 {
     text "   winf {\r\n"
     text "    type 22000\r\n"  // thread monitor, shown where it opens in the frame
     text "    locH 60\r\n    locV 60\r\n    sizH 420\r\n    sizV 220\r\n"
+    text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 18000\r\n"  // the browser, opened at start-up, shown below the thread monitor
+    text "    locH 60\r\n    locV 300\r\n    sizH 440\r\n    sizV 320\r\n"
     text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"
@@ -102,6 +107,11 @@ resource 'prwk' 1 {
     text "    locH 60\r\n    locV 60\r\n    sizH 420\r\n    sizV 220\r\n"
     text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 18000\r\n"  // the browser, opened at start-up, shown below the thread monitor
+    text "    locH 60\r\n    locV 300\r\n    sizH 440\r\n    sizV 320\r\n"
+    text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
+    text "   }\r\n"
     text "  }\r\n"
     text "  afrb 748\r\n  afrl 20\r\n  afrr 1004\r\n  afrt 20\r\n  apst 2\r\n"
     text "  sszh 1024\r\n  sszv 768\r\n  vers 350\r\n  TbSt 0\r\n  TbSw 1\r\n"
@@ -144,6 +154,11 @@ resource 'prwk' 1 {
     text "   winf {\r\n"
     text "    type 22000\r\n"  // thread monitor, shown where it opens in the frame
     text "    locH 60\r\n    locV 60\r\n    sizH 420\r\n    sizV 220\r\n"
+    text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
+    text "   }\r\n"
+    text "   winf {\r\n"
+    text "    type 18000\r\n"  // the browser, opened at start-up, shown below the thread monitor
+    text "    locH 180\r\n    locV 140\r\n    sizH 440\r\n    sizV 320\r\n"
     text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"

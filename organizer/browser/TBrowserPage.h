@@ -1,0 +1,124 @@
+// organizer/browser/TBrowserPage.h - the least of the browser's pages that the module calls: a
+// page view (id 'OBJP' ... 'RNDP') holding its family list 'FAML' and file list 'FILL', its
+// families (one folder each, by full path) and its loading state. A page is loading from the
+// start of its loader until it ends, and loaded from the end of its first complete load. Main
+// thread only.
+#pragma once
+
+#include "foundation/Rect32.h"
+#include "foundation/TString.h"
+#include "framework/KView.h"
+#include "organizer/browser/BrowserPages.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class KObject;
+
+/// The family list of a page. FIXME(Browser 2): the list of families with its cells, drawing,
+/// clicks and drops; only its selected cell until then.
+class TBrowserFamilyListView : public KView {
+public:
+    /// The selected cell; {0, 0} (the empty cell) when none is selected.
+    Point32 GetSelectedCell() const { return fSelected; }
+    void SetSelectedCell(Point32 cell) { fSelected = cell; }
+    /// Whether a cell other than the empty cell {0, 0} is selected.
+    bool HasSelection() const { return fSelected.v != 0 || fSelected.h != 0; }
+
+private:
+    Point32 fSelected{0, 0};
+};
+
+/// The file list of a page. FIXME(Browser 2): the library items in family bands, drawing,
+/// clicks, drags and drops; only its selected cell until then.
+class TBrowserFileListView : public TBrowserFamilyListView {};
+
+/// The base of the eight page classes.
+/// FIXME(Browser 2): the cooperative loader thread, the family and file lists with the count
+/// text, the folder chooser, the information dialog, the new-item action, the apply buttons and
+/// the items' objects; the least the module calls until then (a load takes the stored paths at
+/// once).
+class TBrowserPage : public KView {
+public:
+    /// The page's row of the page table, by its view id; null for an unknown id.
+    const TBrowserPageInfo* GetPageInfo();
+    /// The page kind (the library kind its files carry); 0 for an unknown view id.
+    OSType GetPageKind();
+    /// The page view's id ('OBJP' ...).
+    OSType GetPageViewId();
+
+    /// Finds the family list 'FAML' and the file list 'FILL' (-5 when either is missing).
+    void DoPostCreate(KContentHandler* document) override;
+
+    /// Starts the page's loader for tab `tab` (one at a time): the families of its stored path
+    /// list (`ResolveFamilyPath`) in order.
+    virtual void StartLoading(int32_t tab);
+    /// Adds `folder` (a full path) as a family, or rescans the family that has it.
+    virtual void ScanFolder(const TString& folder);
+    /// Rebuilds the page's two lists and its count text.
+    virtual void Refresh();
+    /// Shows or hides the apply button for the selection. Nothing here.
+    virtual void UpdateApplyButton();
+    /// Rewrites the window's count text for this page. Nothing here.
+    virtual void UpdateCountText();
+    virtual bool IsLoading() const { return fLoading; }
+    /// Whether a load has completed.
+    bool IsLoaded() const { return fLoaded; }
+    /// How many loads were started while the page lived.
+    int32_t CountLoadsStarted() const { return fLoadsStarted; }
+
+    // The module's commands, on the current page ---------------------------------------------------
+
+    /// 18500: adds a folder chosen by the user as a family. Nothing here.
+    virtual void AddChosenFamily();
+    /// 18501: removes the selected family.
+    virtual void RemoveSelectedFamily();
+    /// 18502: rescans the selected family's folder.
+    virtual void RescanSelectedFamily();
+    /// 18503: the information dialog of the selected file. Nothing here.
+    virtual void ShowFileInformation();
+    /// 18507: the page's new-library-item action. Nothing here.
+    virtual void NewLibraryItem();
+    /// 18508: duplicates the selected file. FIXME(Browser 3): `TDuplicateLibraryItemCommand`.
+    virtual void DuplicateSelectedFile();
+    /// 18510: opens the selected file. Nothing here.
+    virtual void OpenSelectedFile();
+    /// The object of the selected item (a shader on the shaders page); null when none.
+    virtual KObject* GetSelectedItemObject();
+
+    // Families and selection -----------------------------------------------------------------------
+
+    int32_t CountFamilies() const { return int32_t(fFamilies.size()); }
+    /// The full folder path of family `index` (1-based).
+    const char* GetFamilyPath(int32_t index) const { return fFamilies.at(size_t(index - 1)).c_str(); }
+    TBrowserFamilyListView* GetFamilyList() const { return fFamilyList; }
+    TBrowserFileListView* GetFileList() const { return fFileList; }
+    bool HasSelectedFamily() const { return fFamilyList && fFamilyList->HasSelection(); }
+    bool HasSelectedFile() const { return fFileList && fFileList->HasSelection(); }
+
+protected:
+    /// The 1-based family of the family list's selected cell (its row); 0 when none.
+    int32_t SelectedFamily() const;
+
+    std::vector<std::string> fFamilies;            ///< full folder paths, in family order
+    TBrowserFamilyListView* fFamilyList = nullptr; ///< subviews; not owned
+    TBrowserFileListView* fFileList = nullptr;
+    bool fLoading = false;
+    bool fLoaded = false;
+    int32_t fLoadsStarted = 0;
+};
+
+/// The eight pages. FIXME(Browser 2): each page's own loading filter, items and apply panel.
+class TObjectBrowserPage : public TBrowserPage {};
+class TLightBrowserPage : public TBrowserPage {};
+class TCameraBrowserPage : public TBrowserPage {};
+class TShaderBrowserPage : public TBrowserPage {};
+class TDeformerBrowserPage : public TBrowserPage {};
+class TBehaviorBrowserPage : public TBrowserPage {};
+class TLinkBrowserPage : public TBrowserPage {};
+class TRenderFilterBrowserPage : public TBrowserPage {};
+
+/// Registers the list and page classes, in the order: `TBrowserFamilyListView`,
+/// `TBrowserFileListView`, then the eight pages in the page table's order (repeatable).
+void RegisterBrowserPageClasses();

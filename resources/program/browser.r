@@ -1,0 +1,461 @@
+// The browser window: its module ('Modu' 18000) with the preferences record ('pMAP', 'prfs'
+// 18000), its menu ('MBAR' 18500), its window (18000), the view tree in the window's client view
+// (18001: the tab view 'TABV' over the host 'HOST' of the pages, the count text 'COUN' below), the
+// eight pages (18030-18037, tabs 'TABS' 18001: each page holds its family list 'FAML', its file
+// list 'FILL' and the attach point 'ATCH' of its apply panel), the family name and default comment
+// ('STR#' 18050), the item type names ('STR#' 18051) and the pages' default icons (18100-18107
+// large, 18110-18117 small; 'cicn' in browsericons.r). View coordinates are {v, h}.
+
+resource 'Modu' 18000 {
+    family 'modu' id 'bwsr' name "Browser" name2 "Browser" window 18000 mbar 18500 toolbar 0
+    prefmap 18000 prefview 0 prfs 18000 key '****' flags 0 version "1.0" info "Libraries of scenes and components"
+    option 0 contextmenu 0 startup 0
+}
+
+// The preferences record in its field order: the family folders of the eight pages (lists of full
+// paths), columns per family band, view mode, current tab, then the three flags.
+resource 'pMAP' 18000 {
+    code 'fOBJ' 'str#' long 0 pstring 32 "Object folders"
+    code 'fSHD' 'str#' long 0 pstring 32 "Shader folders"
+    code 'fDEF' 'str#' long 0 pstring 32 "Deformer folders"
+    code 'fBEH' 'str#' long 0 pstring 32 "Behavior folders"
+    code 'fLNK' 'str#' long 0 pstring 32 "Link folders"
+    code 'fLIT' 'str#' long 0 pstring 32 "Light folders"
+    code 'fCAM' 'str#' long 0 pstring 32 "Camera folders"
+    code 'fRND' 'str#' long 0 pstring 32 "Render filter folders"
+    code 'cols' 'shrt' long 0 pstring 32 "Columns per family"
+    code 'vmod' 'shrt' long 0 pstring 32 "View mode"
+    code 'ctab' 'shrt' long 0 pstring 32 "Current tab"
+    code 'inst' 'bool' long 0 pstring 32 "Scenes as instances"
+    code 'shed' 'bool' long 0 pstring 32 "Shaders in the editor"
+    code 'adds' 'bool' long 0 pstring 32 "Add saved files"
+}
+
+// The defaults: no families, two columns, small icons, the first tab; scenes arrive as their
+// top-level nodes, a chosen shader shows in the shader editor, saving leaves the browser alone.
+resource 'prfs' 18000 {
+    "fOBJ {\r\n}\r\n" "fSHD {\r\n}\r\n" "fDEF {\r\n}\r\n" "fBEH {\r\n}\r\n"
+    "fLNK {\r\n}\r\n" "fLIT {\r\n}\r\n" "fCAM {\r\n}\r\n" "fRND {\r\n}\r\n"
+    "cols 2\r\n" "vmod 1\r\n" "ctab 1\r\n" "inst 0\r\n" "shed 1\r\n" "adds 0\r\n"
+}
+
+resource 'MBAR' 18500 { 81 }
+
+// The browser's commands (18510, opening the selected file, comes from a double click).
+resource 'CMNU' 81 {
+    id 81 title "Browser"
+    item "Add Folder\x85" command 18500
+    item "Remove Folder" command 18501
+    item "Rescan Folder" command 18502
+    separator
+    item "File Information\x85" command 18503
+    separator
+    item "List" command 18504
+    item "Small Icons" command 18505
+    item "Large Icons" command 18506
+    separator
+    item "New Item\x85" command 18507
+    item "Duplicate" command 18508
+    item "Open Shader Lists\x85" command 18509
+}
+
+// 1 the family name, 2 the comment shown for a file without one, 3 the count text before a page
+// has counted its files.
+resource 'STR#' 18050 {
+    "Browser"
+    "No comment"
+    ""
+}
+
+// What a library item is, by page ('STR#' 18051 item of the page table).
+resource 'STR#' 18051 {
+    "Scene"
+    "Shader"
+    "Light"
+    "Camera"
+    "Deformer"
+    "Behavior"
+    "Link"
+    "Render filter"
+}
+
+// The window: a floating browser with a close box, resizable; title 'STR#' 18050/1.
+resource 'View' 18000 {
+    version 1
+    object "TShellWindow" {
+        // its own id: workspaces place it by that, never as another window's state
+        ostype 'bwsr'  boolean true  long 32767  short 0
+        short 1  point32 80 440  point32 320 440  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 8  ostype '    '  byte 0xC0  byte 0x00  short 18050  short 1
+        short 1
+        object "KView" {
+            ostype 'CliV'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 320 440  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The view tree in the client view: tabs along the top, the pages' host, the count text.
+resource 'View' 18001 {
+    version 1
+    object "KView" {
+        ostype 'BRWS'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 320 440  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "TBrowserTabView" {
+            ostype 'TABV'  boolean true  long 32767  short 0
+            short 1  point32 0 0  point32 24 440  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 18001  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'HOST'  boolean true  long 32767  short 0
+            short 1  point32 24 0  point32 276 440  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'COUN'  boolean true  long 32767  short 0
+            short 1  point32 302 6  point32 16 428  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 18050  short 3
+            short 0
+        }
+    }
+}
+
+// The tabs: one page per library kind, each with the small icon of its kind.
+resource 'TABS' 18001 {
+    short 8
+    short 18030  pstring "Objects"  short 18110
+    short 18031  pstring "Lights"  short 18112
+    short 18032  pstring "Cameras"  short 18113
+    short 18033  pstring "Shaders"  short 18111
+    short 18034  pstring "Deformers"  short 18114
+    short 18035  pstring "Behaviors"  short 18115
+    short 18036  pstring "Links"  short 18116
+    short 18037  pstring "Render Filters"  short 18117
+}
+
+// The objects page.
+resource 'View' 18030 {
+    version 1
+    object "TObjectBrowserPage" {
+        ostype 'OBJP'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 276 440  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "TBrowserFamilyListView" {
+            ostype 'FAML'  boolean true  long 32767  short 0
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "TBrowserFileListView" {
+            ostype 'FILL'  boolean true  long 32767  short 0
+            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'ATCH'  boolean true  long 32767  short 0
+            short 1  point32 252 4  point32 24 432  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The lights page.
+resource 'View' 18031 {
+    version 1
+    object "TLightBrowserPage" {
+        ostype 'LITP'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 276 440  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "TBrowserFamilyListView" {
+            ostype 'FAML'  boolean true  long 32767  short 0
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "TBrowserFileListView" {
+            ostype 'FILL'  boolean true  long 32767  short 0
+            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'ATCH'  boolean true  long 32767  short 0
+            short 1  point32 252 4  point32 24 432  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The cameras page.
+resource 'View' 18032 {
+    version 1
+    object "TCameraBrowserPage" {
+        ostype 'CAMP'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 276 440  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "TBrowserFamilyListView" {
+            ostype 'FAML'  boolean true  long 32767  short 0
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "TBrowserFileListView" {
+            ostype 'FILL'  boolean true  long 32767  short 0
+            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'ATCH'  boolean true  long 32767  short 0
+            short 1  point32 252 4  point32 24 432  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The shaders page.
+resource 'View' 18033 {
+    version 1
+    object "TShaderBrowserPage" {
+        ostype 'SHDP'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 276 440  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "TBrowserFamilyListView" {
+            ostype 'FAML'  boolean true  long 32767  short 0
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "TBrowserFileListView" {
+            ostype 'FILL'  boolean true  long 32767  short 0
+            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'ATCH'  boolean true  long 32767  short 0
+            short 1  point32 252 4  point32 24 432  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The deformers page.
+resource 'View' 18034 {
+    version 1
+    object "TDeformerBrowserPage" {
+        ostype 'DEFP'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 276 440  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "TBrowserFamilyListView" {
+            ostype 'FAML'  boolean true  long 32767  short 0
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "TBrowserFileListView" {
+            ostype 'FILL'  boolean true  long 32767  short 0
+            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'ATCH'  boolean true  long 32767  short 0
+            short 1  point32 252 4  point32 24 432  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The behaviors page.
+resource 'View' 18035 {
+    version 1
+    object "TBehaviorBrowserPage" {
+        ostype 'BEHP'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 276 440  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "TBrowserFamilyListView" {
+            ostype 'FAML'  boolean true  long 32767  short 0
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "TBrowserFileListView" {
+            ostype 'FILL'  boolean true  long 32767  short 0
+            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'ATCH'  boolean true  long 32767  short 0
+            short 1  point32 252 4  point32 24 432  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The links page.
+resource 'View' 18036 {
+    version 1
+    object "TLinkBrowserPage" {
+        ostype 'LNKP'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 276 440  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "TBrowserFamilyListView" {
+            ostype 'FAML'  boolean true  long 32767  short 0
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "TBrowserFileListView" {
+            ostype 'FILL'  boolean true  long 32767  short 0
+            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'ATCH'  boolean true  long 32767  short 0
+            short 1  point32 252 4  point32 24 432  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
+
+// The render filters page.
+resource 'View' 18037 {
+    version 1
+    object "TRenderFilterBrowserPage" {
+        ostype 'RNDP'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 276 440  byte 1 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 3
+        object "TBrowserFamilyListView" {
+            ostype 'FAML'  boolean true  long 32767  short 0
+            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "TBrowserFileListView" {
+            ostype 'FILL'  boolean true  long 32767  short 0
+            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
+            }  long 0  ostype '    '
+            short 0
+        }
+        object "KView" {
+            ostype 'ATCH'  boolean true  long 32767  short 0
+            short 1  point32 252 4  point32 24 432  byte 4 byte 1
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            short 0
+        }
+    }
+}
