@@ -382,13 +382,14 @@ TEST_F(ComponentDocuments, OnlyTheControlChangeEventsMarkTheDocumentChangedAndCo
         EXPECT_EQ(c.commits, document.HasChanges());
         EXPECT_EQ(before + (c.commits ? 1 : 0), document.CountCommands());
     }
-    // The document's files are the component documents' library types.
+    // The document's files are the library types: the component documents' own, then the
+    // scene and library-item types the browser scans.
     TPointerList types;
     document.GetFileTypes(2, types);
     std::vector<OSType> keys;
     for (int32_t i = 1; i <= types.Count(); ++i)
         keys.push_back(static_cast<KFileType*>(types.At(i))->GetKey());
-    EXPECT_EQ((std::vector<OSType>{'VTDF', 'VTLK', 'VTPF', 'VTBH'}), keys);
+    EXPECT_EQ((std::vector<OSType>{'VTDF', 'VTLK', 'VTPF', 'VTBH', 'VT3F', 'VT4F', 'VTSF', 'VTBW'}), keys);
     for (int32_t i = 1; i <= types.Count(); ++i) delete static_cast<KFileType*>(types.At(i));
 }
 
