@@ -23,9 +23,11 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace raytracer {
@@ -285,6 +287,7 @@ public:
     HRESULT EndRender() override {
         fBuild.reset();
         fLightCaches.clear();
+        fKeptShading.clear();
         return S_OK;
     }
 
@@ -323,8 +326,15 @@ private:
     Rgb CameraSample(float x, float y, TSampleRecord* record);
     Rgb Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind kind, TSampleRecord* record);
     Rgb Background(Vector3 direction, bool camera, Vector2 filmPoint);
-    /// Shades `hit` into `record`, which the caller hands over as made (`ShadingRecord()`).
-    void Shade(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels, ShadingRecord& record) const;
+    /// The shading of `hit` for `channels` (more channels may be filled): this clone's kept
+    /// record for an object whose shading is the same at every point, else `scratch` made and
+    /// filled.
+    const ShadingRecord& Shade(const TSurfaceHit& hit, uint32_t channels,
+                               std::optional<ShadingRecord>& scratch);
+    /// Has the host shade `hit` into `record`, which the caller hands over as made
+    /// (`ShadingRecord()`).
+    void ShadeAt(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels,
+                 ShadingRecord& record) const;
     Rgb ShadowPass(Vector3 origin, Vector3 towardsLight, float distance, float epsilon);
     Rgb SampleCell(float x, float y, float size, int32_t level, uint32_t seed);
     void WriteOutput(const Rect16& rect, const std::vector<uint32_t>& pixels);
@@ -354,6 +364,14 @@ private:
     uint64_t fIdleMilliseconds = 0;
     TRayCounts fCounts; ///< this thread's, not yet added to the shared counts
     std::vector<LightCacheRecord> fLightCaches; ///< one per light of the build, for this frame
+    /// What this clone knows of the shading of each object of the build with `uniformShading`:
+    /// after its first hit, either the record kept for all its hits of the frame, or that the
+    /// record follows the point's normal (a bump, even a flat one, does) and each hit is shaded.
+    struct TKeptShading {
+        enum class State : uint8_t { Unknown, Kept, PerHit } state = State::Unknown;
+        ShadingRecord record;
+    };
+    std::vector<TKeptShading> fKeptShading;
     // A tile's pixels, G-buffer samples and anti-aliasing centres, kept from tile to tile so
     // that no tile allocates (and faults in) fresh memory.
     std::vector<uint32_t> fPixels;
@@ -380,6 +398,7 @@ HRESULT TRayTracer::PrepareRender(const Rect16* frame, const Vector2* origin, fl
     ShareBuild();
     // The lights' cache records of this clone, filled by the first call of the frame.
     fLightCaches.assign(fBuild->Lights().size(), LightCacheRecord());
+    fKeptShading.assign(fBuild->Objects().size(), TKeptShading());
     return S_OK;
 }
 
@@ -452,8 +471,30 @@ Rgb TRayTracer::Background(Vector3 direction, bool camera, Vector2 filmPoint) {
     return RgbOf(colour);
 }
 
-void TRayTracer::Shade(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels,
-                       ShadingRecord& record) const {
+const ShadingRecord& TRayTracer::Shade(const TSurfaceHit& hit, uint32_t channels,
+                                       std::optional<ShadingRecord>& scratch) {
+    const TPlacedObject& object = fBuild->Objects()[hit.object];
+    TKeptShading* kept = object.uniformShading && gShading ? &fKeptShading[hit.object] : nullptr;
+    if (kept && kept->state == TKeptShading::State::Kept) return kept->record;
+    if (kept && kept->state == TKeptShading::State::Unknown) {
+        // The first hit: all channels at this point, and again with the normal turned round.
+        // The same record both times is kept; a record that follows the normal is not.
+        ShadeAt(object, hit, kAllChannels, kept->record);
+        TSurfaceHit turned = hit;
+        turned.normal = Scale(hit.normal, -1);
+        turned.geometricNormal = Scale(hit.geometricNormal, -1);
+        ShadingRecord probe;
+        ShadeAt(object, turned, kAllChannels, probe);
+        const bool same = std::memcmp(&probe, &kept->record, sizeof probe) == 0;
+        kept->state = same ? TKeptShading::State::Kept : TKeptShading::State::PerHit;
+        if (same) return kept->record;
+    }
+    ShadeAt(object, hit, channels, scratch.emplace());
+    return *scratch;
+}
+
+void TRayTracer::ShadeAt(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels,
+                         ShadingRecord& record) const {
     SurfacePoint point;
     point.normal = Unit(hit.normal, Unit(hit.geometricNormal));
     point.dPdu = hit.dPdu;
@@ -485,11 +526,12 @@ Rgb TRayTracer::ShadowPass(Vector3 origin, Vector3 towardsLight, float distance,
     // transparency; the walk goes on behind it.
     for (int blockers = 0; blockers < 64 && distance > epsilon; ++blockers) {
         TSurfaceHit hit;
-        if (!fBuild->Intersect(origin, towardsLight, 0, distance - epsilon, hit)) return pass;
+        if (!fBuild->Intersect(origin, towardsLight, 0, distance - epsilon, hit, THitMapping::ForShading))
+            return pass;
         const TPlacedObject& object = fBuild->Objects()[hit.object];
         if (object.castsShadows) {
-            ShadingRecord record;
-            Shade(object, hit, kTransparencyChannel, record);
+            std::optional<ShadingRecord> scratch;
+            const ShadingRecord& record = Shade(hit, kTransparencyChannel, scratch);
             pass = pass * RgbOf(record.transparency);
             if (IsBlack(pass)) return {};
         }
@@ -502,7 +544,10 @@ Rgb TRayTracer::ShadowPass(Vector3 origin, Vector3 towardsLight, float distance,
 
 Rgb TRayTracer::Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind kind, TSampleRecord* record) {
     TSurfaceHit hit;
-    if (!fBuild || !fBuild->Intersect(origin, direction, 0, std::numeric_limits<float>::infinity(), hit)) {
+    // The G-buffers (kept only for camera samples) take the texture coordinates of every hit.
+    const THitMapping mapping = record ? THitMapping::Always : THitMapping::ForShading;
+    if (!fBuild ||
+        !fBuild->Intersect(origin, direction, 0, std::numeric_limits<float>::infinity(), hit, mapping)) {
         Rgb colour = fBuild ? Background(direction, kind == RayKind::Camera, fFilmPoint) : Rgb{};
         if (fHasAtmosphere) {
             TColor atmosphere = ColourOf(colour);
@@ -512,8 +557,8 @@ Rgb TRayTracer::Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind 
         return colour;
     }
     const TPlacedObject& object = fBuild->Objects()[hit.object];
-    ShadingRecord shading;
-    Shade(object, hit, kAllChannels, shading);
+    std::optional<ShadingRecord> scratch;
+    const ShadingRecord& shading = Shade(hit, kAllChannels, scratch);
 
     // The hit in the world: the point, the geometric and the shading normal, the viewer.
     const Vector3 point = object.toWorld.TransformPoint(hit.position);

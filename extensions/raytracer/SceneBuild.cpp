@@ -7,6 +7,7 @@
 #include "interfaces/IPrimitive.h"
 #include "interfaces/IScene.h"
 #include "interfaces/PrimitiveInterface.h"
+#include "interfaces/ShadingRecord.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -48,6 +49,7 @@ static_assert(std::is_trivially_destructible_v<RayHitRecord>);
 struct TQueryContext {
     RTCIntersectContext embree;
     const TSceneBuild* build;
+    THitMapping mapping = THitMapping::ForShading;
     RayHitRecord* exact = nullptr; ///< the nearest exact hit so far, in one of the slots
     std::exception_ptr failure;
     alignas(RayHitRecord) unsigned char slots[2][sizeof(RayHitRecord)];
@@ -90,8 +92,10 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
         range.minimum = rayHit->ray.tnear;
         range.maximum = rayHit->ray.tfar;
         RayHitRecord& record = *context->Scratch();
-        record.wantUV = 1;
-        record.wantDerivatives = 1;
+        const bool mapped = context->mapping == THitMapping::Always || !placed.uniformShading;
+        record.wantUV = mapped ? 1 : 0;
+        record.wantDerivatives = mapped ? 1 : 0;
+        record.noMapping = mapped ? 0 : 1;
         IPrimitiveHitInterface* hit = context->build->Shapes()[placed.shape].hit;
         uint8_t met = 0;
         if (!hit || hit->RayHit(&met, &query, &range, &record) == kPrimitiveNotImplemented)
@@ -281,6 +285,8 @@ TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFa
             node->GetObjectIndex(&index);
             object.objectNumber = index + 1;
             object.castsShadows = node->CastsShadows() != 0;
+            ShElemDependencies summary;
+            object.uniformShading = node->GetShadingSummary(&summary) == S_OK && summary.constant != 0;
             if (IRefractionIndex* refraction =
                     Query<IRefractionIndex>(node->GetRefractionObject(), IID_IRefractionIndex)) {
                 object.refractionIndex = refraction->GetRefractionIndex();
@@ -489,10 +495,11 @@ RTCScene TSceneBuild::NewExactScene(TShape& shape) {
 }
 
 bool TSceneBuild::Intersect(const Vector3& origin, const Vector3& direction, float tMin, float tMax,
-                            TSurfaceHit& hit) const {
+                            TSurfaceHit& hit, THitMapping mapping) const {
     TQueryContext context;
     rtcInitIntersectContext(&context.embree);
     context.build = this;
+    context.mapping = mapping;
     RTCRayHit rayHit;
     rayHit.ray.org_x = origin.x;
     rayHit.ray.org_y = origin.y;
@@ -545,9 +552,10 @@ bool TSceneBuild::Intersect(const Vector3& origin, const Vector3& direction, flo
     hit.geometricNormal = Cross(e1, e2);
     hit.normal = blend(v0.normal, v1.normal, v2.normal);
     if (hit.normal.x == 0 && hit.normal.y == 0 && hit.normal.z == 0) hit.normal = hit.geometricNormal;
+    hit.uvSpace = facet.uvSpace;
+    if (mapping == THitMapping::ForShading && fObjects[object].uniformShading) return true;
     hit.u = v0.uv.x * b0 + v1.uv.x * b1 + v2.uv.x * b2;
     hit.v = v0.uv.y * b0 + v1.uv.y * b1 + v2.uv.y * b2;
-    hit.uvSpace = facet.uvSpace;
     // dP/du and dP/dv from the facet's edges and their texture coordinates.
     const float du1 = v1.uv.x - v0.uv.x, dv1 = v1.uv.y - v0.uv.y;
     const float du2 = v2.uv.x - v0.uv.x, dv2 = v2.uv.y - v0.uv.y;

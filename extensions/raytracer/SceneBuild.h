@@ -48,6 +48,9 @@ struct TPlacedObject {
     bool castsShadows = true;
     float refractionIndex = 1;
     uint32_t shape = 0;           ///< index into the build's shapes
+    /// The host's summary says the object's shading is the same at every point of its surface:
+    /// its hits need no texture coordinates or derivatives for shading.
+    bool uniformShading = false;
     /// The master's UV spaces, read once per frame: `uvSpaceCount` records of the build's from
     /// `firstUVSpace` on.
     uint32_t firstUVSpace = 0;
@@ -177,7 +180,16 @@ struct TPlacedPart {
     uint32_t object = 0;     ///< index into the build's objects
     uint32_t firstFacet = 0; ///< of the part
 };
-/// Where a ray met the scene, in the hit object's own frame.
+/// Which hits of a query work out their texture coordinates and derivatives.
+enum class THitMapping {
+    /// Those of objects whose shading reads them (not `uniformShading`).
+    ForShading,
+    /// Every hit (the G-buffers keep the camera hits' coordinates).
+    Always
+};
+
+/// Where a ray met the scene, in the hit object's own frame. `u`, `v`, `dPdu` and `dPdv` are
+/// zero where the query left the mapping out.
 struct TSurfaceHit {
     float t = 0;              ///< ray parameter, in units of the ray's direction
     uint32_t object = 0;      ///< index into the build's objects
@@ -221,8 +233,8 @@ public:
     /// false when there is none. Hits at equal distances are decided by Embree's traversal
     /// order, which is fixed because the build runs on one thread. Raises a host failure met
     /// on the way.
-    bool Intersect(const Vector3& origin, const Vector3& direction, float tMin, float tMax,
-                   TSurfaceHit& hit) const;
+    bool Intersect(const Vector3& origin, const Vector3& direction, float tMin, float tMax, TSurfaceHit& hit,
+                   THitMapping mapping) const;
 
 private:
     void Free();
