@@ -9,6 +9,7 @@
 #include "interfaces/PrimitiveInterface.h"
 #include "interfaces/ShadingRecord.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -61,15 +62,47 @@ struct TQueryContext {
     }
 };
 
+void BoundsOf(const BBox3& box, RTCBounds* out) {
+    out->lower_x = box.minimum.x;
+    out->lower_y = box.minimum.y;
+    out->lower_z = box.minimum.z;
+    out->upper_x = box.maximum.x;
+    out->upper_y = box.maximum.y;
+    out->upper_z = box.maximum.z;
+}
+
 void ExactBounds(const RTCBoundsFunctionArguments* args) {
-    const auto* shape = static_cast<const TShape*>(args->geometryUserPtr);
-    RTCBounds* out = args->bounds_o;
-    out->lower_x = shape->bounds.minimum.x;
-    out->lower_y = shape->bounds.minimum.y;
-    out->lower_z = shape->bounds.minimum.z;
-    out->upper_x = shape->bounds.maximum.x;
-    out->upper_y = shape->bounds.maximum.y;
-    out->upper_z = shape->bounds.maximum.z;
+    BoundsOf(static_cast<const TShape*>(args->geometryUserPtr)->bounds, args->bounds_o);
+}
+
+/// The box of a direct part (`TSceneBuild::fDirectBounds`).
+void DirectBounds(const RTCBoundsFunctionArguments* args) {
+    BoundsOf(*static_cast<const BBox3*>(args->geometryUserPtr), args->bounds_o);
+}
+
+/// Whether `matrix` is exactly the identity: a shape placed by such a matrix is moved only, and
+/// a ray moved into its frame by subtracting the translation is the ray Embree's instance would
+/// give it, to the bit (the products by 1 and 0 are exact).
+bool IsIdentity(const Matrix3& matrix) {
+    static constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i)
+        if (matrix.m[i] != kIdentity[i]) return false;
+    return true;
+}
+
+/// `box` moved by `offset`, grown by a little more than the rounding of the move.
+BBox3 MovedBox(const BBox3& box, Vector3 offset) {
+    BBox3 moved;
+    auto grow = [](float low, float high, float by, float& outLow, float& outHigh) {
+        const float lowMoved = low + by, highMoved = high + by;
+        const float margin = 1e-5f * std::max({1.0f, std::fabs(lowMoved), std::fabs(highMoved)});
+        outLow = lowMoved - margin;
+        outHigh = highMoved + margin;
+    };
+    grow(box.minimum.x, box.maximum.x, offset.x, moved.minimum.x, moved.maximum.x);
+    grow(box.minimum.y, box.maximum.y, offset.y, moved.minimum.y, moved.maximum.y);
+    grow(box.minimum.z, box.maximum.z, offset.z, moved.minimum.z, moved.maximum.z);
+    return moved;
 }
 
 /// The exact hit of the primitive, in the object's frame (Embree has taken the ray there): the
@@ -80,13 +113,19 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
     auto* context = reinterpret_cast<TQueryContext*>(args->context);
     auto* rayHit = reinterpret_cast<RTCRayHit*>(args->rayhit);
     if (context->failure) return;
-    const uint32_t instance = args->context->instID[0];
+    // An instance's ray comes in its frame; a direct part's in the world.
+    const bool direct = args->context->instID[0] == RTC_INVALID_GEOMETRY_ID;
+    const uint32_t instance = direct ? args->geomID : args->context->instID[0];
     try {
         const std::vector<TPlacedPart>& instances = context->build->Instances();
         if (instance >= instances.size()) return;
         const TPlacedObject& placed = context->build->Objects()[instances[instance].object];
         RayQuery query;
         query.origin = {rayHit->ray.org_x, rayHit->ray.org_y, rayHit->ray.org_z};
+        if (direct) {
+            const Vector3& offset = placed.toWorld.translation;
+            query.origin = {query.origin.x - offset.x, query.origin.y - offset.y, query.origin.z - offset.z};
+        }
         query.direction = {rayHit->ray.dir_x, rayHit->ray.dir_y, rayHit->ray.dir_z};
         RayRange range;
         range.minimum = rayHit->ray.tnear;
@@ -330,10 +369,25 @@ TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFa
             scene->Release();
         }
         work.Finish();
-        // Each part of each placed object is one instance; its geometry ID is its index in
-        // `fInstances`.
+        // Each part of each placed object is one instance (or a direct part); its geometry ID
+        // is its index in `fInstances`.
+        fDirectBounds.reserve(fObjects.size()); // Embree keeps pointers into it
         for (uint32_t i = 0; i < fObjects.size(); ++i) {
             const TPlacedObject& object = fObjects[i];
+            const TShape& shape = fShapes[object.shape];
+            if (shape.exact && IsIdentity(object.toWorld.matrix)) {
+                fDirectBounds.push_back(MovedBox(shape.bounds, object.toWorld.translation));
+                RTCGeometry geometry = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_USER);
+                rtcSetGeometryUserPrimitiveCount(geometry, 1);
+                rtcSetGeometryUserData(geometry, &fDirectBounds.back());
+                rtcSetGeometryBoundsFunction(geometry, &DirectBounds, nullptr);
+                rtcSetGeometryIntersectFunction(geometry, &ExactIntersect);
+                rtcCommitGeometry(geometry);
+                rtcAttachGeometryByID(fScene, geometry, static_cast<uint32_t>(fInstances.size()));
+                rtcReleaseGeometry(geometry);
+                fInstances.push_back({i, 0, true});
+                continue;
+            }
             const float* m = object.toWorld.matrix.m;
             const Vector3& t = object.toWorld.translation;
             const float rows[12] = {m[0], m[1], m[2], t.x, m[3], m[4], m[5], t.y, m[6], m[7], m[8], t.z};
@@ -376,6 +430,7 @@ void TSceneBuild::Free() {
     for (TSceneLight& light : fLights) light.node->Release();
     fLights.clear();
     fUVSpaces.clear();
+    fDirectBounds.clear();
     if (fHoldsInstances) fRoot->ReleaseInstanceCache();
     fHoldsInstances = false;
     if (fRoot) fRoot->Release();

@@ -175,10 +175,15 @@ struct TSceneLight {
     float shadowStrength = 1;
 };
 
-/// One Embree instance of the frame's scene: a part of the shape of a placed object.
+/// One Embree geometry of the frame's scene: a part of the shape of a placed object, as an
+/// instance of the part's scene, or for an exact shape placed without turning or scaling, as the
+/// shape's own user geometry moved to its place (Embree then skips the instance's traversal).
 struct TPlacedPart {
     uint32_t object = 0;     ///< index into the build's objects
     uint32_t firstFacet = 0; ///< of the part
+    /// The part is the exact shape itself, in the world: its rays are moved by the object's
+    /// translation only.
+    bool direct = false;
 };
 /// Which hits of a query work out their texture coordinates and derivatives.
 enum class THitMapping {
@@ -226,7 +231,7 @@ public:
         return &fUVSpaces[object.firstUVSpace + uint32_t(index)];
     }
     const std::vector<TShape>& Shapes() const { return fShapes; }
-    /// The Embree instances of the scene: its instance IDs index this.
+    /// The Embree geometries of the scene: their IDs index this.
     const std::vector<TPlacedPart>& Instances() const { return fInstances; }
 
     /// The closest hit of the ray origin + t direction with tMin <= t <= tMax (world frame);
@@ -262,6 +267,8 @@ private:
     std::vector<IMaster*> fShapeMasters; ///< parallel to fShapes; not held
     std::vector<TSceneLight> fLights;
     std::vector<UVSpaceRecord> fUVSpaces; ///< of every placed object's master, in turn
+    /// The world boxes of the direct parts, which Embree reads when the scene is committed.
+    std::vector<BBox3> fDirectBounds;
 };
 
 } // namespace raytracer

@@ -310,6 +310,48 @@ TEST_F(RayTracerModule, TheObjectChannelMarksExactlyThePixelsWhoseRayMeetsTheSph
     EXPECT_EQ(0, wrong);
 }
 
+TEST_F(RayTracerModule, ASphereMovedOnlyAndOneTurnedAndScaledAreEachHitExactlyWhereTheyAre) {
+    // A sphere placed by a translation alone is traced in the world; one whose placement turns or
+    // scales it is traced through its frame. Both must be met exactly where they stand.
+    constexpr int kWidth = 96, kHeight = 72;
+    struct Case {
+        const char* what;
+        Matrix3 matrix;
+        float radius;
+    };
+    Matrix3 scaled, turnedAndScaled;
+    scaled.SetColumns({0.6f, 0, 0}, {0, 0.6f, 0}, {0, 0, 0.6f});
+    turnedAndScaled.SetColumns({0, 0.6f, 0}, {-0.6f, 0, 0}, {0, 0, 0.6f});
+    const Case kCases[] = {
+        {"moved only", Matrix3{}, 1}, {"scaled", scaled, 0.6f}, {"turned and scaled", turnedAndScaled, 0.6f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+        auto* sphere = static_cast<TObjectNode*>(ChildNamed(*s.scene, "Sphere"));
+        const Vector3 centre = raytracer_test::At(0.7f, 1, 0.5f);
+        sphere->SetPosition(centre);
+        sphere->SetMatrix(c.matrix);
+        HeldRenderer renderer(NewRayTracer(false));
+        ASSERT_NE(nullptr, renderer);
+        OutputImage output(kWidth, kHeight);
+        ObjectChannel objects(kWidth, kHeight);
+        raytracer_test::RenderFrame(*renderer, s, 2, output.Get(), &objects.list);
+
+        const int32_t number = ObjectNumberOf(sphere);
+        int met = 0, wrong = 0;
+        ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+            // Pixels at the rim may fall either way.
+            if (MeetsSphere(ray, centre, c.radius * 1.002) != MeetsSphere(ray, centre, c.radius * 0.998))
+                return;
+            const bool meets = MeetsSphere(ray, centre, c.radius);
+            met += meets;
+            if (meets != (int32_t(objects.image.At(x, y)) == number)) ++wrong;
+        });
+        EXPECT_GT(met, 150);
+        EXPECT_EQ(0, wrong);
+    }
+}
+
 TEST_F(RayTracerModule, TheObjectChannelMarksExactlyThePixelsWhoseRayMeetsATriangleOfTheTorus) {
     constexpr int kWidth = 64, kHeight = 48;
     RayScene s = raytracer_test::MeshScene(kWidth, kHeight);
