@@ -27,7 +27,8 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace raytracer {
@@ -215,6 +216,25 @@ struct TSampleRecord {
 
 enum class RayKind { Camera, Reflected, Refracted };
 
+/// Room for one shading record, made only when a hit is shaded into it: most hits take a kept
+/// record, and making one (128 bytes cleared) per hit costs.
+class TShadingScratch {
+public:
+    /// A record made now (`ShadingRecord()`), in this room.
+    ShadingRecord& Make() { return *new (fBytes) ShadingRecord(); }
+
+private:
+    alignas(ShadingRecord) unsigned char fBytes[sizeof(ShadingRecord)];
+};
+static_assert(std::is_trivially_destructible_v<ShadingRecord>);
+
+/// A camera ray made before it is traced.
+struct TCameraRay {
+    Vector2 film; ///< the film point of the sample
+    Vector3 origin, direction;
+    bool made = false; ///< false: the camera gives no ray there (the backdrop shows)
+};
+
 /// The G-buffer slots the renderer fills: the first eleven of the session's list.
 constexpr int kFilledBufferSlots = 11;
 
@@ -323,14 +343,20 @@ private:
     bool AntiAliasing() const { return fParams.preview != 0 || fParams.antiAliasing != 0; }
     int32_t AntiAliasDepth() const { return fParams.preview != 0 ? 1 : std::clamp(fParams.antiAliasDepth, 1, 6); }
 
-    Rgb CameraSample(float x, float y, TSampleRecord* record);
+    /// The camera rays of the pixel positions `positions` (`count` of them), all made before
+    /// any is traced: each ray's making waits on its square root and divisions, and rays made
+    /// one after another overlap that wait.
+    void MakeCameraRays(const Vector2* positions, int32_t count, TCameraRay* rays);
+    /// The camera rays of the pixel centres of row `y` from `left` to `right` (excluded), in
+    /// this clone's `fRowRays`.
+    void MakeRowRays(int32_t y, int32_t left, int32_t right);
+    Rgb TraceCameraRay(const TCameraRay& ray, TSampleRecord* record);
     Rgb Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind kind, TSampleRecord* record);
     Rgb Background(Vector3 direction, bool camera, Vector2 filmPoint);
     /// The shading of `hit` for `channels` (more channels may be filled): this clone's kept
     /// record for an object whose shading is the same at every point, else `scratch` made and
     /// filled.
-    const ShadingRecord& Shade(const TSurfaceHit& hit, uint32_t channels,
-                               std::optional<ShadingRecord>& scratch);
+    const ShadingRecord& Shade(const TSurfaceHit& hit, uint32_t channels, TShadingScratch& scratch);
     /// Has the host shade `hit` into `record`, which the caller hands over as made
     /// (`ShadingRecord()`).
     void ShadeAt(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels,
@@ -377,6 +403,8 @@ private:
     std::vector<uint32_t> fPixels;
     std::vector<TSampleRecord> fRecords;
     std::vector<Rgb> fCentres;
+    std::vector<Vector2> fRowPositions;
+    std::vector<TCameraRay> fRowRays;
 };
 
 HRESULT TRayTracer::PrepareRender(const Rect16* frame, const Vector2* origin, float scale,
@@ -471,8 +499,7 @@ Rgb TRayTracer::Background(Vector3 direction, bool camera, Vector2 filmPoint) {
     return RgbOf(colour);
 }
 
-const ShadingRecord& TRayTracer::Shade(const TSurfaceHit& hit, uint32_t channels,
-                                       std::optional<ShadingRecord>& scratch) {
+const ShadingRecord& TRayTracer::Shade(const TSurfaceHit& hit, uint32_t channels, TShadingScratch& scratch) {
     const TPlacedObject& object = fBuild->Objects()[hit.object];
     TKeptShading* kept = object.uniformShading && gShading ? &fKeptShading[hit.object] : nullptr;
     if (kept && kept->state == TKeptShading::State::Kept) return kept->record;
@@ -489,8 +516,9 @@ const ShadingRecord& TRayTracer::Shade(const TSurfaceHit& hit, uint32_t channels
         kept->state = same ? TKeptShading::State::Kept : TKeptShading::State::PerHit;
         if (same) return kept->record;
     }
-    ShadeAt(object, hit, channels, scratch.emplace());
-    return *scratch;
+    ShadingRecord& record = scratch.Make();
+    ShadeAt(object, hit, channels, record);
+    return record;
 }
 
 void TRayTracer::ShadeAt(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels,
@@ -530,7 +558,7 @@ Rgb TRayTracer::ShadowPass(Vector3 origin, Vector3 towardsLight, float distance,
             return pass;
         const TPlacedObject& object = fBuild->Objects()[hit.object];
         if (object.castsShadows) {
-            std::optional<ShadingRecord> scratch;
+            TShadingScratch scratch;
             const ShadingRecord& record = Shade(hit, kTransparencyChannel, scratch);
             pass = pass * RgbOf(record.transparency);
             if (IsBlack(pass)) return {};
@@ -557,7 +585,7 @@ Rgb TRayTracer::Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind 
         return colour;
     }
     const TPlacedObject& object = fBuild->Objects()[hit.object];
-    std::optional<ShadingRecord> scratch;
+    TShadingScratch scratch;
     const ShadingRecord& shading = Shade(hit, kAllChannels, scratch);
 
     // The hit in the world: the point, the geometric and the shading normal, the viewer.
@@ -657,24 +685,44 @@ Rgb TRayTracer::Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind 
     return result;
 }
 
-Rgb TRayTracer::CameraSample(float x, float y, TSampleRecord* record) {
-    // The film point of the pixel position.
-    Vector2 film{(x - fOrigin.x) / fScale, (fOrigin.y - y) / fScale};
-    Vector3 origin, direction;
+void TRayTracer::MakeCameraRays(const Vector2* positions, int32_t count, TCameraRay* rays) {
+    for (int32_t i = 0; i < count; ++i) {
+        // The film point of the pixel position.
+        TCameraRay& ray = rays[i];
+        ray.film = {(positions[i].x - fOrigin.x) / fScale, (fOrigin.y - positions[i].y) / fScale};
+        ray.made = fCamera && fCamera->UVToRay(&ray.film, &ray.origin, &ray.direction);
+    }
+}
+
+void TRayTracer::MakeRowRays(int32_t y, int32_t left, int32_t right) {
+    const size_t count = size_t(std::max(0, right - left));
+    fRowPositions.resize(count);
+    fRowRays.resize(count);
+    for (int32_t x = left; x < right; ++x) fRowPositions[size_t(x - left)] = {float(x) + 0.5f, float(y) + 0.5f};
+    MakeCameraRays(fRowPositions.data(), int32_t(count), fRowRays.data());
+}
+
+Rgb TRayTracer::TraceCameraRay(const TCameraRay& ray, TSampleRecord* record) {
     ++fCounts.camera;
-    if (!fCamera || !fCamera->UVToRay(&film, &origin, &direction)) return Background({0, 0, 1}, true, film);
-    fFilmPoint = film;
-    return Trace(origin, direction, 1, RayKind::Camera, record);
+    if (!ray.made) return Background({0, 0, 1}, true, ray.film);
+    fFilmPoint = ray.film;
+    return Trace(ray.origin, ray.direction, 1, RayKind::Camera, record);
 }
 
 Rgb TRayTracer::SampleCell(float x, float y, float size, int32_t level, uint32_t seed) {
     const float step = size / 3;
-    Rgb samples[9];
-    Rgb sum;
+    Vector2 positions[9];
     for (int k = 0; k < 9; ++k) {
         const uint32_t h = Hash(seed, uint32_t(level), uint32_t(k));
         const float jx = UnitFloat(h), jy = UnitFloat(Hash(h, 7, 11));
-        samples[k] = CameraSample(x + (float(k % 3) + jx) * step, y + (float(k / 3) + jy) * step, nullptr);
+        positions[k] = {x + (float(k % 3) + jx) * step, y + (float(k / 3) + jy) * step};
+    }
+    TCameraRay rays[9];
+    MakeCameraRays(positions, 9, rays);
+    Rgb samples[9];
+    Rgb sum;
+    for (int k = 0; k < 9; ++k) {
+        samples[k] = TraceCameraRay(rays[k], nullptr);
         sum = sum + samples[k];
     }
     Rgb mean = sum * (1.0f / 9);
@@ -713,10 +761,10 @@ HRESULT TRayTracer::RenderRect(int16_t, const Rect16* rectangle) {
     };
     if (!AntiAliasing()) {
         for (int32_t y = rect.top; y < rect.bottom; ++y) {
+            MakeRowRays(y, rect.left, rect.right);
             for (int32_t x = rect.left; x < rect.right; ++x) {
                 const size_t i = size_t(y - rect.top) * size_t(width) + size_t(x - rect.left);
-                pixels[i] = Packed(
-                    CameraSample(float(x) + 0.5f, float(y) + 0.5f, keepRecords ? &records[i] : nullptr));
+                pixels[i] = Packed(TraceCameraRay(fRowRays[size_t(x - rect.left)], keepRecords ? &records[i] : nullptr));
             }
             reportRow(y);
         }
@@ -729,14 +777,16 @@ HRESULT TRayTracer::RenderRect(int16_t, const Rect16* rectangle) {
         std::vector<Rgb>& centres = fCentres;
         centres.resize(size_t(ringWidth) * size_t(bottom - top));
         auto centre = [&](int32_t x, int32_t y) -> Rgb& { return centres[size_t(y - top) * size_t(ringWidth) + size_t(x - left)]; };
-        for (int32_t y = top; y < bottom; ++y)
+        for (int32_t y = top; y < bottom; ++y) {
+            MakeRowRays(y, left, right);
             for (int32_t x = left; x < right; ++x) {
                 const bool inside =
                     keepRecords && y >= rect.top && y < rect.bottom && x >= rect.left && x < rect.right;
                 TSampleRecord* record =
                     inside ? &records[size_t(y - rect.top) * size_t(width) + size_t(x - rect.left)] : nullptr;
-                centre(x, y) = CameraSample(float(x) + 0.5f, float(y) + 0.5f, record);
+                centre(x, y) = TraceCameraRay(fRowRays[size_t(x - left)], record);
             }
+        }
         for (int32_t y = rect.top; y < rect.bottom; ++y) {
             for (int32_t x = rect.left; x < rect.right; ++x) {
                 Rgb colour = centre(x, y);
