@@ -46,19 +46,34 @@ static_assert(std::is_trivially_destructible_v<RayHitRecord>);
 /// The query state of one traversal: Embree's context first, then what the exact shapes'
 /// intersector leaves and a failure it caught. Exact hits are answered into two slots in turn:
 /// the nearest so far stays where it was answered, so a closer one costs no copy, and a
-/// traversal that meets no exact shape makes no record at all.
+/// traversal that meets no exact shape makes no record at all. A slot's record is made whole
+/// once per traversal; a primitive's own hit answers every field read here, so a slot used again
+/// is cleared in those fields only (the host's hit always gets a whole new record).
 struct TQueryContext {
     RTCIntersectContext embree;
     const TSceneBuild* build;
     THitMapping mapping = THitMapping::ForShading;
     RayHitRecord* exact = nullptr; ///< the nearest exact hit so far, in one of the slots
     std::exception_ptr failure;
+    bool made[2] = {false, false};
     alignas(RayHitRecord) unsigned char slots[2][sizeof(RayHitRecord)];
 
-    /// A new record in the slot that does not hold the nearest hit.
+    /// A record for a primitive's own hit in the slot that does not hold the nearest hit.
     RayHitRecord* Scratch() {
-        unsigned char* free = exact == reinterpret_cast<RayHitRecord*>(slots[0]) ? slots[1] : slots[0];
-        return new (free) RayHitRecord;
+        const int slot = exact == reinterpret_cast<RayHitRecord*>(slots[0]) ? 1 : 0;
+        if (!made[slot]) {
+            made[slot] = true;
+            return new (slots[slot]) RayHitRecord;
+        }
+        auto* record = reinterpret_cast<RayHitRecord*>(slots[slot]);
+        record->normal = {};
+        record->uv = {};
+        record->t = 0;
+        record->dPdu = {};
+        record->dPdv = {};
+        record->facet.uvSpace = 0;
+        record->finisher = nullptr;
+        return record;
     }
 };
 
@@ -132,13 +147,18 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
         range.maximum = rayHit->ray.tfar;
         RayHitRecord& record = *context->Scratch();
         const bool mapped = context->mapping == THitMapping::Always || !placed.uniformShading;
-        record.wantUV = mapped ? 1 : 0;
-        record.wantDerivatives = mapped ? 1 : 0;
-        record.noMapping = mapped ? 0 : 1;
+        auto ask = [mapped](RayHitRecord& asked) {
+            asked.wantUV = mapped ? 1 : 0;
+            asked.wantDerivatives = mapped ? 1 : 0;
+            asked.noMapping = mapped ? 0 : 1;
+        };
+        ask(record);
         IPrimitiveHitInterface* hit = context->build->Shapes()[placed.shape].hit;
         uint8_t met = 0;
-        if (!hit || hit->RayHit(&met, &query, &range, &record) == kPrimitiveNotImplemented)
+        if (!hit || hit->RayHit(&met, &query, &range, &record) == kPrimitiveNotImplemented) {
+            ask(*new (&record) RayHitRecord);
             met = placed.node->RayHit(&query, &range, &record);
+        }
         if (!met) return;
         if (!(record.t >= rayHit->ray.tnear && record.t < rayHit->ray.tfar)) return;
         if (record.finisher) record.finisher(record);
