@@ -9,7 +9,8 @@
 // (a torus of 100,000 triangles on the checker). Before measuring, each scene is made, written
 // as a scene file through the native exporter into build/bench/RayTracerScenes/ and read back
 // through the native importer; the renders use the scene read. The first render of each scene
-// (anti-aliasing off, every processor) is saved there as a PNG through the PNG format plug-in.
+// with anti-aliasing off and the first with it on are saved there as PNGs (name.png and
+// name-aa.png) through the PNG format plug-in.
 // The counters give the rays of one render: camera, reflected and refracted, shadow, and rays
 // per second. Run with --benchmark_repetitions=3 --benchmark_report_aggregates_only=true for the
 // median of three.
@@ -144,9 +145,10 @@ void RenderScene(benchmark::State& state, const std::string& name, RayScene (*ma
     state.counters["shadow"] = double(counts.shadow);
     state.counters["rays/s"] = benchmark::Counter(total * double(state.iterations()), benchmark::Counter::kIsRate);
     static std::map<std::string, bool> saved;
-    if (!antiAliasing && !saved[name]) {
-        saved[name] = true;
-        frame.Data()->WriteFile(program.File(name + ".png").c_str(), kPngType);
+    const std::string picture = name + (antiAliasing ? "-aa" : "");
+    if (!saved[picture]) {
+        saved[picture] = true;
+        frame.Data()->WriteFile(program.File(picture + ".png").c_str(), kPngType);
     }
     renderer->Release();
 }

@@ -47,7 +47,9 @@ public:
     virtual HRESULT GetMappingExtent(int32_t unused, void* extent) = 0;
     /// 7: adds a paint shape (given `value`) to the node's shading.
     virtual HRESULT AddPaintShape(void* shape, int32_t value) = 0;
-    /// 8: a 16-byte record.
+    /// 8: the node's shading summary, 16 bytes laid out as `ShElemDependencies`
+    /// (interfaces/ShadingRecord.h): `constant` set when the shading gives the same record at
+    /// every point of the surface, whatever its position, texture coordinates and derivatives.
     virtual HRESULT GetShadingSummary(void* summary) = 0;
     /// 9: does nothing.
     virtual HRESULT Reserved9(int32_t value) = 0;

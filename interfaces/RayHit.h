@@ -70,9 +70,16 @@ struct RayHitRecord {
     Vector3 dPdv;
     /// The hit node's interface object (node hits; not owned).
     IUnknown* nodeInterface = nullptr;
+    /// Set by the caller before the query: the finisher fills the texture coordinates (and the
+    /// derivatives) when asked.
     uint8_t wantUV = 0;
     uint8_t wantDerivatives = 0;
-    uint8_t unused[2] = {};
+    /// Set by a caller that reads neither the texture coordinates nor the derivatives (and asks
+    /// for neither): the hit may leave both out, where working them out costs (a sphere's take
+    /// several calls of the maths library). The parameter, the point and the normal do not
+    /// depend on it.
+    uint8_t noMapping = 0;
+    uint8_t unused = 0;
     FacetRecord facet;
     /// Barycentric weights of the three vertices.
     float weight[3] = {};

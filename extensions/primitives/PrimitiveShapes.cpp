@@ -294,7 +294,8 @@ public:
     }
     bool IsCurved() const override { return true; }
 
-    bool Intersect(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit) const override {
+    bool Intersect(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit,
+                   Mapping mapping) const override {
         const double r = Radius();
         const double a =
             static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z;
@@ -313,6 +314,8 @@ public:
         hit.t = static_cast<float>(t);
         hit.position = p;
         hit.normal = UnitOf(p);
+        hit.uvSpace = 0;
+        if (mapping == Mapping::Omitted) return true;
         const float sine = std::clamp(hit.normal.z, -1.0f, 1.0f);
         const float latitude = std::asin(sine);
         hit.uv = {AroundU(p.x, p.y), static_cast<float>(latitude / std::numbers::pi + 0.5)};
@@ -322,7 +325,6 @@ public:
         hit.dPdv = {static_cast<float>(-pi * Radius() * sine * std::cos(angle)),
                     static_cast<float>(-pi * Radius() * sine * std::sin(angle)),
                     pi * Radius() * std::cos(latitude)};
-        hit.uvSpace = 0;
         return true;
     }
 
@@ -359,7 +361,9 @@ public:
         return box;
     }
     bool IsCurved() const override { return false; }
-    bool Intersect(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit) const override {
+    bool Intersect(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit,
+                   Mapping) const override {
+        // A face's texture coordinates are its hit test: they come with every hit.
         Patch faces[6];
         BoxFaces(Half().Negated(), Half(), faces);
         bool found = false;
@@ -403,10 +407,11 @@ public:
     }
     bool IsCurved() const override { return true; }
 
-    bool Intersect(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit) const override {
+    bool Intersect(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit,
+                   Mapping mapping) const override {
         bool found = false;
         SurfaceHit candidate;
-        if (IntersectSide(o, d, minimum, maximum, candidate)) KeepNearer(found, hit, candidate);
+        if (IntersectSide(o, d, minimum, maximum, candidate, mapping)) KeepNearer(found, hit, candidate);
         if (BottomCap(Radius(), Height(), Base()).Intersect(o, d, minimum, maximum, candidate))
             KeepNearer(found, hit, candidate);
         if (!fCone && TopCap(Radius(), Height(), 1).Intersect(o, d, minimum, maximum, candidate))
@@ -451,7 +456,8 @@ public:
 private:
     int16_t Base() const { return fCone ? 1 : 2; }
 
-    bool IntersectSide(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit) const {
+    bool IntersectSide(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit,
+                       Mapping mapping) const {
         const double h = Height();
         // The side is x^2 + y^2 = (k w)^2 with w the distance below the top (k = 0: cylinder).
         const double k = fCone ? Radius() / h : 0;
@@ -480,6 +486,8 @@ private:
             hit.t = static_cast<float>(t);
             hit.position = p;
             hit.normal = rho > 0 ? UnitOf({p.x, p.y, static_cast<float>(k * rho)}) : Vector3{0, 0, 1};
+            hit.uvSpace = 0;
+            if (mapping == Mapping::Omitted) return true;
             hit.uv = {AroundU(p.x, p.y), static_cast<float>((z + h / 2) / h)};
             const float pi = std::numbers::pi_v<float>;
             hit.dPdu = {-2 * pi * p.y, 2 * pi * p.x, 0};
@@ -487,7 +495,6 @@ private:
             hit.dPdv = fCone ? Vector3{static_cast<float>(-r * std::cos(angle)),
                                        static_cast<float>(-r * std::sin(angle)), static_cast<float>(h)}
                              : Vector3{0, 0, static_cast<float>(h)};
-            hit.uvSpace = 0;
             return true;
         }
         return false;
@@ -511,9 +518,11 @@ public:
         return box;
     }
     bool IsCurved() const override { return false; }
-    bool Intersect(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit) const override {
-        // Every ray meets the plane's test: with a good size the unit edges are exactly x and
-        // y, so the face's normal is exactly +z without its three square roots.
+    bool Intersect(Vector3 o, Vector3 d, float minimum, float maximum, SurfaceHit& hit,
+                   Mapping) const override {
+        // The texture coordinates are the hit test: they come with every hit. Every ray meets
+        // the plane's test: with a good size the unit edges are exactly x and y, so the face's
+        // normal is exactly +z without its three square roots.
         const Patch face = Face();
         const bool good = IsGoodSize(fSize.value[0]) && IsGoodSize(fSize.value[1]);
         return face.IntersectFacing(good ? Vector3{0, 0, 1} : face.Normal(), o, d, minimum, maximum, hit);
@@ -546,7 +555,7 @@ public:
             box.Set({-0.3f, -0.45f, -1}, {0.3f, 0.85f, 0.7f});
         return box;
     }
-    bool Intersect(Vector3, Vector3, float, float, SurfaceHit&) const override { return false; }
+    bool Intersect(Vector3, Vector3, float, float, SurfaceHit&, Mapping) const override { return false; }
 
     void Tessellate(float, FacetSink sink, void* data) const override {
         FacetWriter writer(sink, data);

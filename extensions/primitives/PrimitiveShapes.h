@@ -18,7 +18,13 @@
 
 namespace primitives {
 
-/// A ray hit on a shape's surface.
+/// Whether a hit works out the surface's texture coordinates and derivatives: renderers leave
+/// them out for surfaces whose shading does not read them (the sphere's cost several calls of
+/// the maths library).
+enum class Mapping { Omitted, Wanted };
+
+/// A ray hit on a shape's surface. `uv`, `dPdu` and `dPdv` are filled only when the mapping is
+/// wanted (they may be filled all the same where the hit test needs them).
 struct SurfaceHit {
     float t = 0;
     Vector3 position;
@@ -58,8 +64,9 @@ public:
     /// The exact box of the shape.
     virtual BBox3 GetBounds() const = 0;
     /// The first hit with t in [minimum, maximum] (direction of any length); false for none.
-    virtual bool Intersect(Vector3 origin, Vector3 direction, float minimum, float maximum,
-                           SurfaceHit& hit) const = 0;
+    /// t, the position, the normal and the UV space do not depend on `mapping`.
+    virtual bool Intersect(Vector3 origin, Vector3 direction, float minimum, float maximum, SurfaceHit& hit,
+                           Mapping mapping) const = 0;
     /// Hands every facet of the surface, each point within `tolerance` of it, to `sink`.
     virtual void Tessellate(float tolerance, FacetSink sink, void* data) const = 0;
     /// Whether the facets depend on the tolerance (curved surfaces).

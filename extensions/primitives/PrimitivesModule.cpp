@@ -143,7 +143,11 @@ public:
         if (!hit || !ray || !range || !record) return E_POINTER;
         *hit = 0;
         SurfaceHit surface;
-        if (!fShape->Intersect(ray->origin, ray->direction, range->minimum, range->maximum, surface))
+        // The texture coordinates and derivatives unless the caller reads neither.
+        const primitives::Mapping mapping = record->noMapping && !record->wantUV && !record->wantDerivatives
+                                                ? primitives::Mapping::Omitted
+                                                : primitives::Mapping::Wanted;
+        if (!fShape->Intersect(ray->origin, ray->direction, range->minimum, range->maximum, surface, mapping))
             return S_OK;
         *hit = 1;
         range->maximum = surface.t;

@@ -23,9 +23,12 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace raytracer {
@@ -213,6 +216,25 @@ struct TSampleRecord {
 
 enum class RayKind { Camera, Reflected, Refracted };
 
+/// Room for one shading record, made only when a hit is shaded into it: most hits take a kept
+/// record, and making one (128 bytes cleared) per hit costs.
+class TShadingScratch {
+public:
+    /// A record made now (`ShadingRecord()`), in this room.
+    ShadingRecord& Make() { return *new (fBytes) ShadingRecord(); }
+
+private:
+    alignas(ShadingRecord) unsigned char fBytes[sizeof(ShadingRecord)];
+};
+static_assert(std::is_trivially_destructible_v<ShadingRecord>);
+
+/// A camera ray made before it is traced.
+struct TCameraRay {
+    Vector2 film; ///< the film point of the sample
+    Vector3 origin, direction;
+    bool made = false; ///< false: the camera gives no ray there (the backdrop shows)
+};
+
 /// The G-buffer slots the renderer fills: the first eleven of the session's list.
 constexpr int kFilledBufferSlots = 11;
 
@@ -285,6 +307,7 @@ public:
     HRESULT EndRender() override {
         fBuild.reset();
         fLightCaches.clear();
+        fKeptShading.clear();
         return S_OK;
     }
 
@@ -320,11 +343,24 @@ private:
     bool AntiAliasing() const { return fParams.preview != 0 || fParams.antiAliasing != 0; }
     int32_t AntiAliasDepth() const { return fParams.preview != 0 ? 1 : std::clamp(fParams.antiAliasDepth, 1, 6); }
 
-    Rgb CameraSample(float x, float y, TSampleRecord* record);
+    /// The camera rays of the pixel positions `positions` (`count` of them), all made before
+    /// any is traced: each ray's making waits on its square root and divisions, and rays made
+    /// one after another overlap that wait.
+    void MakeCameraRays(const Vector2* positions, int32_t count, TCameraRay* rays);
+    /// The camera rays of the pixel centres of row `y` from `left` to `right` (excluded), in
+    /// this clone's `fRowRays`.
+    void MakeRowRays(int32_t y, int32_t left, int32_t right);
+    Rgb TraceCameraRay(const TCameraRay& ray, TSampleRecord* record);
     Rgb Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind kind, TSampleRecord* record);
     Rgb Background(Vector3 direction, bool camera, Vector2 filmPoint);
-    /// Shades `hit` into `record`, which the caller hands over as made (`ShadingRecord()`).
-    void Shade(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels, ShadingRecord& record) const;
+    /// The shading of `hit` for `channels` (more channels may be filled): this clone's kept
+    /// record for an object whose shading is the same at every point, else `scratch` made and
+    /// filled.
+    const ShadingRecord& Shade(const TSurfaceHit& hit, uint32_t channels, TShadingScratch& scratch);
+    /// Has the host shade `hit` into `record`, which the caller hands over as made
+    /// (`ShadingRecord()`).
+    void ShadeAt(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels,
+                 ShadingRecord& record) const;
     Rgb ShadowPass(Vector3 origin, Vector3 towardsLight, float distance, float epsilon);
     Rgb SampleCell(float x, float y, float size, int32_t level, uint32_t seed);
     void WriteOutput(const Rect16& rect, const std::vector<uint32_t>& pixels);
@@ -354,11 +390,21 @@ private:
     uint64_t fIdleMilliseconds = 0;
     TRayCounts fCounts; ///< this thread's, not yet added to the shared counts
     std::vector<LightCacheRecord> fLightCaches; ///< one per light of the build, for this frame
+    /// What this clone knows of the shading of each object of the build with `uniformShading`:
+    /// after its first hit, either the record kept for all its hits of the frame, or that the
+    /// record follows the point's normal (a bump, even a flat one, does) and each hit is shaded.
+    struct TKeptShading {
+        enum class State : uint8_t { Unknown, Kept, PerHit } state = State::Unknown;
+        ShadingRecord record;
+    };
+    std::vector<TKeptShading> fKeptShading;
     // A tile's pixels, G-buffer samples and anti-aliasing centres, kept from tile to tile so
     // that no tile allocates (and faults in) fresh memory.
     std::vector<uint32_t> fPixels;
     std::vector<TSampleRecord> fRecords;
     std::vector<Rgb> fCentres;
+    std::vector<Vector2> fRowPositions;
+    std::vector<TCameraRay> fRowRays;
 };
 
 HRESULT TRayTracer::PrepareRender(const Rect16* frame, const Vector2* origin, float scale,
@@ -380,6 +426,7 @@ HRESULT TRayTracer::PrepareRender(const Rect16* frame, const Vector2* origin, fl
     ShareBuild();
     // The lights' cache records of this clone, filled by the first call of the frame.
     fLightCaches.assign(fBuild->Lights().size(), LightCacheRecord());
+    fKeptShading.assign(fBuild->Objects().size(), TKeptShading());
     return S_OK;
 }
 
@@ -452,8 +499,30 @@ Rgb TRayTracer::Background(Vector3 direction, bool camera, Vector2 filmPoint) {
     return RgbOf(colour);
 }
 
-void TRayTracer::Shade(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels,
-                       ShadingRecord& record) const {
+const ShadingRecord& TRayTracer::Shade(const TSurfaceHit& hit, uint32_t channels, TShadingScratch& scratch) {
+    const TPlacedObject& object = fBuild->Objects()[hit.object];
+    TKeptShading* kept = object.uniformShading && gShading ? &fKeptShading[hit.object] : nullptr;
+    if (kept && kept->state == TKeptShading::State::Kept) return kept->record;
+    if (kept && kept->state == TKeptShading::State::Unknown) {
+        // The first hit: all channels at this point, and again with the normal turned round.
+        // The same record both times is kept; a record that follows the normal is not.
+        ShadeAt(object, hit, kAllChannels, kept->record);
+        TSurfaceHit turned = hit;
+        turned.normal = Scale(hit.normal, -1);
+        turned.geometricNormal = Scale(hit.geometricNormal, -1);
+        ShadingRecord probe;
+        ShadeAt(object, turned, kAllChannels, probe);
+        const bool same = std::memcmp(&probe, &kept->record, sizeof probe) == 0;
+        kept->state = same ? TKeptShading::State::Kept : TKeptShading::State::PerHit;
+        if (same) return kept->record;
+    }
+    ShadingRecord& record = scratch.Make();
+    ShadeAt(object, hit, channels, record);
+    return record;
+}
+
+void TRayTracer::ShadeAt(const TPlacedObject& object, const TSurfaceHit& hit, uint32_t channels,
+                         ShadingRecord& record) const {
     SurfacePoint point;
     point.normal = Unit(hit.normal, Unit(hit.geometricNormal));
     point.dPdu = hit.dPdu;
@@ -485,11 +554,12 @@ Rgb TRayTracer::ShadowPass(Vector3 origin, Vector3 towardsLight, float distance,
     // transparency; the walk goes on behind it.
     for (int blockers = 0; blockers < 64 && distance > epsilon; ++blockers) {
         TSurfaceHit hit;
-        if (!fBuild->Intersect(origin, towardsLight, 0, distance - epsilon, hit)) return pass;
+        if (!fBuild->Intersect(origin, towardsLight, 0, distance - epsilon, hit, THitMapping::ForShading))
+            return pass;
         const TPlacedObject& object = fBuild->Objects()[hit.object];
         if (object.castsShadows) {
-            ShadingRecord record;
-            Shade(object, hit, kTransparencyChannel, record);
+            TShadingScratch scratch;
+            const ShadingRecord& record = Shade(hit, kTransparencyChannel, scratch);
             pass = pass * RgbOf(record.transparency);
             if (IsBlack(pass)) return {};
         }
@@ -502,7 +572,10 @@ Rgb TRayTracer::ShadowPass(Vector3 origin, Vector3 towardsLight, float distance,
 
 Rgb TRayTracer::Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind kind, TSampleRecord* record) {
     TSurfaceHit hit;
-    if (!fBuild || !fBuild->Intersect(origin, direction, 0, std::numeric_limits<float>::infinity(), hit)) {
+    // The G-buffers (kept only for camera samples) take the texture coordinates of every hit.
+    const THitMapping mapping = record ? THitMapping::Always : THitMapping::ForShading;
+    if (!fBuild ||
+        !fBuild->Intersect(origin, direction, 0, std::numeric_limits<float>::infinity(), hit, mapping)) {
         Rgb colour = fBuild ? Background(direction, kind == RayKind::Camera, fFilmPoint) : Rgb{};
         if (fHasAtmosphere) {
             TColor atmosphere = ColourOf(colour);
@@ -512,8 +585,8 @@ Rgb TRayTracer::Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind 
         return colour;
     }
     const TPlacedObject& object = fBuild->Objects()[hit.object];
-    ShadingRecord shading;
-    Shade(object, hit, kAllChannels, shading);
+    TShadingScratch scratch;
+    const ShadingRecord& shading = Shade(hit, kAllChannels, scratch);
 
     // The hit in the world: the point, the geometric and the shading normal, the viewer.
     const Vector3 point = object.toWorld.TransformPoint(hit.position);
@@ -612,24 +685,44 @@ Rgb TRayTracer::Trace(Vector3 origin, Vector3 direction, int32_t depth, RayKind 
     return result;
 }
 
-Rgb TRayTracer::CameraSample(float x, float y, TSampleRecord* record) {
-    // The film point of the pixel position.
-    Vector2 film{(x - fOrigin.x) / fScale, (fOrigin.y - y) / fScale};
-    Vector3 origin, direction;
+void TRayTracer::MakeCameraRays(const Vector2* positions, int32_t count, TCameraRay* rays) {
+    for (int32_t i = 0; i < count; ++i) {
+        // The film point of the pixel position.
+        TCameraRay& ray = rays[i];
+        ray.film = {(positions[i].x - fOrigin.x) / fScale, (fOrigin.y - positions[i].y) / fScale};
+        ray.made = fCamera && fCamera->UVToRay(&ray.film, &ray.origin, &ray.direction);
+    }
+}
+
+void TRayTracer::MakeRowRays(int32_t y, int32_t left, int32_t right) {
+    const size_t count = size_t(std::max(0, right - left));
+    fRowPositions.resize(count);
+    fRowRays.resize(count);
+    for (int32_t x = left; x < right; ++x) fRowPositions[size_t(x - left)] = {float(x) + 0.5f, float(y) + 0.5f};
+    MakeCameraRays(fRowPositions.data(), int32_t(count), fRowRays.data());
+}
+
+Rgb TRayTracer::TraceCameraRay(const TCameraRay& ray, TSampleRecord* record) {
     ++fCounts.camera;
-    if (!fCamera || !fCamera->UVToRay(&film, &origin, &direction)) return Background({0, 0, 1}, true, film);
-    fFilmPoint = film;
-    return Trace(origin, direction, 1, RayKind::Camera, record);
+    if (!ray.made) return Background({0, 0, 1}, true, ray.film);
+    fFilmPoint = ray.film;
+    return Trace(ray.origin, ray.direction, 1, RayKind::Camera, record);
 }
 
 Rgb TRayTracer::SampleCell(float x, float y, float size, int32_t level, uint32_t seed) {
     const float step = size / 3;
-    Rgb samples[9];
-    Rgb sum;
+    Vector2 positions[9];
     for (int k = 0; k < 9; ++k) {
         const uint32_t h = Hash(seed, uint32_t(level), uint32_t(k));
         const float jx = UnitFloat(h), jy = UnitFloat(Hash(h, 7, 11));
-        samples[k] = CameraSample(x + (float(k % 3) + jx) * step, y + (float(k / 3) + jy) * step, nullptr);
+        positions[k] = {x + (float(k % 3) + jx) * step, y + (float(k / 3) + jy) * step};
+    }
+    TCameraRay rays[9];
+    MakeCameraRays(positions, 9, rays);
+    Rgb samples[9];
+    Rgb sum;
+    for (int k = 0; k < 9; ++k) {
+        samples[k] = TraceCameraRay(rays[k], nullptr);
         sum = sum + samples[k];
     }
     Rgb mean = sum * (1.0f / 9);
@@ -668,10 +761,10 @@ HRESULT TRayTracer::RenderRect(int16_t, const Rect16* rectangle) {
     };
     if (!AntiAliasing()) {
         for (int32_t y = rect.top; y < rect.bottom; ++y) {
+            MakeRowRays(y, rect.left, rect.right);
             for (int32_t x = rect.left; x < rect.right; ++x) {
                 const size_t i = size_t(y - rect.top) * size_t(width) + size_t(x - rect.left);
-                pixels[i] = Packed(
-                    CameraSample(float(x) + 0.5f, float(y) + 0.5f, keepRecords ? &records[i] : nullptr));
+                pixels[i] = Packed(TraceCameraRay(fRowRays[size_t(x - rect.left)], keepRecords ? &records[i] : nullptr));
             }
             reportRow(y);
         }
@@ -684,14 +777,16 @@ HRESULT TRayTracer::RenderRect(int16_t, const Rect16* rectangle) {
         std::vector<Rgb>& centres = fCentres;
         centres.resize(size_t(ringWidth) * size_t(bottom - top));
         auto centre = [&](int32_t x, int32_t y) -> Rgb& { return centres[size_t(y - top) * size_t(ringWidth) + size_t(x - left)]; };
-        for (int32_t y = top; y < bottom; ++y)
+        for (int32_t y = top; y < bottom; ++y) {
+            MakeRowRays(y, left, right);
             for (int32_t x = left; x < right; ++x) {
                 const bool inside =
                     keepRecords && y >= rect.top && y < rect.bottom && x >= rect.left && x < rect.right;
                 TSampleRecord* record =
                     inside ? &records[size_t(y - rect.top) * size_t(width) + size_t(x - rect.left)] : nullptr;
-                centre(x, y) = CameraSample(float(x) + 0.5f, float(y) + 0.5f, record);
+                centre(x, y) = TraceCameraRay(fRowRays[size_t(x - left)], record);
             }
+        }
         for (int32_t y = rect.top; y < rect.bottom; ++y) {
             for (int32_t x = rect.left; x < rect.right; ++x) {
                 Rgb colour = centre(x, y);

@@ -7,7 +7,9 @@
 #include "interfaces/IPrimitive.h"
 #include "interfaces/IScene.h"
 #include "interfaces/PrimitiveInterface.h"
+#include "interfaces/ShadingRecord.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -44,30 +46,78 @@ static_assert(std::is_trivially_destructible_v<RayHitRecord>);
 /// The query state of one traversal: Embree's context first, then what the exact shapes'
 /// intersector leaves and a failure it caught. Exact hits are answered into two slots in turn:
 /// the nearest so far stays where it was answered, so a closer one costs no copy, and a
-/// traversal that meets no exact shape makes no record at all.
+/// traversal that meets no exact shape makes no record at all. A slot's record is made whole
+/// once per traversal; a primitive's own hit answers every field read here, so a slot used again
+/// is cleared in those fields only (the host's hit always gets a whole new record).
 struct TQueryContext {
     RTCIntersectContext embree;
     const TSceneBuild* build;
+    THitMapping mapping = THitMapping::ForShading;
     RayHitRecord* exact = nullptr; ///< the nearest exact hit so far, in one of the slots
     std::exception_ptr failure;
+    bool made[2] = {false, false};
     alignas(RayHitRecord) unsigned char slots[2][sizeof(RayHitRecord)];
 
-    /// A new record in the slot that does not hold the nearest hit.
+    /// A record for a primitive's own hit in the slot that does not hold the nearest hit.
     RayHitRecord* Scratch() {
-        unsigned char* free = exact == reinterpret_cast<RayHitRecord*>(slots[0]) ? slots[1] : slots[0];
-        return new (free) RayHitRecord;
+        const int slot = exact == reinterpret_cast<RayHitRecord*>(slots[0]) ? 1 : 0;
+        if (!made[slot]) {
+            made[slot] = true;
+            return new (slots[slot]) RayHitRecord;
+        }
+        auto* record = reinterpret_cast<RayHitRecord*>(slots[slot]);
+        record->normal = {};
+        record->uv = {};
+        record->t = 0;
+        record->dPdu = {};
+        record->dPdv = {};
+        record->facet.uvSpace = 0;
+        record->finisher = nullptr;
+        return record;
     }
 };
 
+void BoundsOf(const BBox3& box, RTCBounds* out) {
+    out->lower_x = box.minimum.x;
+    out->lower_y = box.minimum.y;
+    out->lower_z = box.minimum.z;
+    out->upper_x = box.maximum.x;
+    out->upper_y = box.maximum.y;
+    out->upper_z = box.maximum.z;
+}
+
 void ExactBounds(const RTCBoundsFunctionArguments* args) {
-    const auto* shape = static_cast<const TShape*>(args->geometryUserPtr);
-    RTCBounds* out = args->bounds_o;
-    out->lower_x = shape->bounds.minimum.x;
-    out->lower_y = shape->bounds.minimum.y;
-    out->lower_z = shape->bounds.minimum.z;
-    out->upper_x = shape->bounds.maximum.x;
-    out->upper_y = shape->bounds.maximum.y;
-    out->upper_z = shape->bounds.maximum.z;
+    BoundsOf(static_cast<const TShape*>(args->geometryUserPtr)->bounds, args->bounds_o);
+}
+
+/// The box of a direct part (`TSceneBuild::fDirectBounds`).
+void DirectBounds(const RTCBoundsFunctionArguments* args) {
+    BoundsOf(*static_cast<const BBox3*>(args->geometryUserPtr), args->bounds_o);
+}
+
+/// Whether `matrix` is exactly the identity: a shape placed by such a matrix is moved only, and
+/// a ray moved into its frame by subtracting the translation is the ray Embree's instance would
+/// give it, to the bit (the products by 1 and 0 are exact).
+bool IsIdentity(const Matrix3& matrix) {
+    static constexpr float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i)
+        if (matrix.m[i] != kIdentity[i]) return false;
+    return true;
+}
+
+/// `box` moved by `offset`, grown by a little more than the rounding of the move.
+BBox3 MovedBox(const BBox3& box, Vector3 offset) {
+    BBox3 moved;
+    auto grow = [](float low, float high, float by, float& outLow, float& outHigh) {
+        const float lowMoved = low + by, highMoved = high + by;
+        const float margin = 1e-5f * std::max({1.0f, std::fabs(lowMoved), std::fabs(highMoved)});
+        outLow = lowMoved - margin;
+        outHigh = highMoved + margin;
+    };
+    grow(box.minimum.x, box.maximum.x, offset.x, moved.minimum.x, moved.maximum.x);
+    grow(box.minimum.y, box.maximum.y, offset.y, moved.minimum.y, moved.maximum.y);
+    grow(box.minimum.z, box.maximum.z, offset.z, moved.minimum.z, moved.maximum.z);
+    return moved;
 }
 
 /// The exact hit of the primitive, in the object's frame (Embree has taken the ray there): the
@@ -78,24 +128,37 @@ void ExactIntersect(const RTCIntersectFunctionNArguments* args) {
     auto* context = reinterpret_cast<TQueryContext*>(args->context);
     auto* rayHit = reinterpret_cast<RTCRayHit*>(args->rayhit);
     if (context->failure) return;
-    const uint32_t instance = args->context->instID[0];
+    // An instance's ray comes in its frame; a direct part's in the world.
+    const bool direct = args->context->instID[0] == RTC_INVALID_GEOMETRY_ID;
+    const uint32_t instance = direct ? args->geomID : args->context->instID[0];
     try {
         const std::vector<TPlacedPart>& instances = context->build->Instances();
         if (instance >= instances.size()) return;
         const TPlacedObject& placed = context->build->Objects()[instances[instance].object];
         RayQuery query;
         query.origin = {rayHit->ray.org_x, rayHit->ray.org_y, rayHit->ray.org_z};
+        if (direct) {
+            const Vector3& offset = placed.toWorld.translation;
+            query.origin = {query.origin.x - offset.x, query.origin.y - offset.y, query.origin.z - offset.z};
+        }
         query.direction = {rayHit->ray.dir_x, rayHit->ray.dir_y, rayHit->ray.dir_z};
         RayRange range;
         range.minimum = rayHit->ray.tnear;
         range.maximum = rayHit->ray.tfar;
         RayHitRecord& record = *context->Scratch();
-        record.wantUV = 1;
-        record.wantDerivatives = 1;
+        const bool mapped = context->mapping == THitMapping::Always || !placed.uniformShading;
+        auto ask = [mapped](RayHitRecord& asked) {
+            asked.wantUV = mapped ? 1 : 0;
+            asked.wantDerivatives = mapped ? 1 : 0;
+            asked.noMapping = mapped ? 0 : 1;
+        };
+        ask(record);
         IPrimitiveHitInterface* hit = context->build->Shapes()[placed.shape].hit;
         uint8_t met = 0;
-        if (!hit || hit->RayHit(&met, &query, &range, &record) == kPrimitiveNotImplemented)
+        if (!hit || hit->RayHit(&met, &query, &range, &record) == kPrimitiveNotImplemented) {
+            ask(*new (&record) RayHitRecord);
             met = placed.node->RayHit(&query, &range, &record);
+        }
         if (!met) return;
         if (!(record.t >= rayHit->ray.tnear && record.t < rayHit->ray.tfar)) return;
         if (record.finisher) record.finisher(record);
@@ -281,6 +344,8 @@ TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFa
             node->GetObjectIndex(&index);
             object.objectNumber = index + 1;
             object.castsShadows = node->CastsShadows() != 0;
+            ShElemDependencies summary;
+            object.uniformShading = node->GetShadingSummary(&summary) == S_OK && summary.constant != 0;
             if (IRefractionIndex* refraction =
                     Query<IRefractionIndex>(node->GetRefractionObject(), IID_IRefractionIndex)) {
                 object.refractionIndex = refraction->GetRefractionIndex();
@@ -324,10 +389,25 @@ TSceneBuild::TSceneBuild(ISceneNode* root, TBuildWork& work, std::shared_ptr<TFa
             scene->Release();
         }
         work.Finish();
-        // Each part of each placed object is one instance; its geometry ID is its index in
-        // `fInstances`.
+        // Each part of each placed object is one instance (or a direct part); its geometry ID
+        // is its index in `fInstances`.
+        fDirectBounds.reserve(fObjects.size()); // Embree keeps pointers into it
         for (uint32_t i = 0; i < fObjects.size(); ++i) {
             const TPlacedObject& object = fObjects[i];
+            const TShape& shape = fShapes[object.shape];
+            if (shape.exact && IsIdentity(object.toWorld.matrix)) {
+                fDirectBounds.push_back(MovedBox(shape.bounds, object.toWorld.translation));
+                RTCGeometry geometry = rtcNewGeometry(fDevice, RTC_GEOMETRY_TYPE_USER);
+                rtcSetGeometryUserPrimitiveCount(geometry, 1);
+                rtcSetGeometryUserData(geometry, &fDirectBounds.back());
+                rtcSetGeometryBoundsFunction(geometry, &DirectBounds, nullptr);
+                rtcSetGeometryIntersectFunction(geometry, &ExactIntersect);
+                rtcCommitGeometry(geometry);
+                rtcAttachGeometryByID(fScene, geometry, static_cast<uint32_t>(fInstances.size()));
+                rtcReleaseGeometry(geometry);
+                fInstances.push_back({i, 0, true});
+                continue;
+            }
             const float* m = object.toWorld.matrix.m;
             const Vector3& t = object.toWorld.translation;
             const float rows[12] = {m[0], m[1], m[2], t.x, m[3], m[4], m[5], t.y, m[6], m[7], m[8], t.z};
@@ -370,6 +450,7 @@ void TSceneBuild::Free() {
     for (TSceneLight& light : fLights) light.node->Release();
     fLights.clear();
     fUVSpaces.clear();
+    fDirectBounds.clear();
     if (fHoldsInstances) fRoot->ReleaseInstanceCache();
     fHoldsInstances = false;
     if (fRoot) fRoot->Release();
@@ -489,10 +570,11 @@ RTCScene TSceneBuild::NewExactScene(TShape& shape) {
 }
 
 bool TSceneBuild::Intersect(const Vector3& origin, const Vector3& direction, float tMin, float tMax,
-                            TSurfaceHit& hit) const {
+                            TSurfaceHit& hit, THitMapping mapping) const {
     TQueryContext context;
     rtcInitIntersectContext(&context.embree);
     context.build = this;
+    context.mapping = mapping;
     RTCRayHit rayHit;
     rayHit.ray.org_x = origin.x;
     rayHit.ray.org_y = origin.y;
@@ -545,9 +627,10 @@ bool TSceneBuild::Intersect(const Vector3& origin, const Vector3& direction, flo
     hit.geometricNormal = Cross(e1, e2);
     hit.normal = blend(v0.normal, v1.normal, v2.normal);
     if (hit.normal.x == 0 && hit.normal.y == 0 && hit.normal.z == 0) hit.normal = hit.geometricNormal;
+    hit.uvSpace = facet.uvSpace;
+    if (mapping == THitMapping::ForShading && fObjects[object].uniformShading) return true;
     hit.u = v0.uv.x * b0 + v1.uv.x * b1 + v2.uv.x * b2;
     hit.v = v0.uv.y * b0 + v1.uv.y * b1 + v2.uv.y * b2;
-    hit.uvSpace = facet.uvSpace;
     // dP/du and dP/dv from the facet's edges and their texture coordinates.
     const float du1 = v1.uv.x - v0.uv.x, dv1 = v1.uv.y - v0.uv.y;
     const float du2 = v2.uv.x - v0.uv.x, dv2 = v2.uv.y - v0.uv.y;

@@ -48,6 +48,9 @@ struct TPlacedObject {
     bool castsShadows = true;
     float refractionIndex = 1;
     uint32_t shape = 0;           ///< index into the build's shapes
+    /// The host's summary says the object's shading is the same at every point of its surface:
+    /// its hits need no texture coordinates or derivatives for shading.
+    bool uniformShading = false;
     /// The master's UV spaces, read once per frame: `uvSpaceCount` records of the build's from
     /// `firstUVSpace` on.
     uint32_t firstUVSpace = 0;
@@ -172,12 +175,26 @@ struct TSceneLight {
     float shadowStrength = 1;
 };
 
-/// One Embree instance of the frame's scene: a part of the shape of a placed object.
+/// One Embree geometry of the frame's scene: a part of the shape of a placed object, as an
+/// instance of the part's scene, or for an exact shape placed without turning or scaling, as the
+/// shape's own user geometry moved to its place (Embree then skips the instance's traversal).
 struct TPlacedPart {
     uint32_t object = 0;     ///< index into the build's objects
     uint32_t firstFacet = 0; ///< of the part
+    /// The part is the exact shape itself, in the world: its rays are moved by the object's
+    /// translation only.
+    bool direct = false;
 };
-/// Where a ray met the scene, in the hit object's own frame.
+/// Which hits of a query work out their texture coordinates and derivatives.
+enum class THitMapping {
+    /// Those of objects whose shading reads them (not `uniformShading`).
+    ForShading,
+    /// Every hit (the G-buffers keep the camera hits' coordinates).
+    Always
+};
+
+/// Where a ray met the scene, in the hit object's own frame. `u`, `v`, `dPdu` and `dPdv` are
+/// zero where the query left the mapping out.
 struct TSurfaceHit {
     float t = 0;              ///< ray parameter, in units of the ray's direction
     uint32_t object = 0;      ///< index into the build's objects
@@ -214,15 +231,15 @@ public:
         return &fUVSpaces[object.firstUVSpace + uint32_t(index)];
     }
     const std::vector<TShape>& Shapes() const { return fShapes; }
-    /// The Embree instances of the scene: its instance IDs index this.
+    /// The Embree geometries of the scene: their IDs index this.
     const std::vector<TPlacedPart>& Instances() const { return fInstances; }
 
     /// The closest hit of the ray origin + t direction with tMin <= t <= tMax (world frame);
     /// false when there is none. Hits at equal distances are decided by Embree's traversal
     /// order, which is fixed because the build runs on one thread. Raises a host failure met
     /// on the way.
-    bool Intersect(const Vector3& origin, const Vector3& direction, float tMin, float tMax,
-                   TSurfaceHit& hit) const;
+    bool Intersect(const Vector3& origin, const Vector3& direction, float tMin, float tMax, TSurfaceHit& hit,
+                   THitMapping mapping) const;
 
 private:
     void Free();
@@ -250,6 +267,8 @@ private:
     std::vector<IMaster*> fShapeMasters; ///< parallel to fShapes; not held
     std::vector<TSceneLight> fLights;
     std::vector<UVSpaceRecord> fUVSpaces; ///< of every placed object's master, in turn
+    /// The world boxes of the direct parts, which Embree reads when the scene is committed.
+    std::vector<BBox3> fDirectBounds;
 };
 
 } // namespace raytracer

@@ -247,6 +247,15 @@ TEST_F(PrimitivesModule, RayHitsAreExactForEverySolidAndThePlane) {
         ASSERT_TRUE(primitive->UV2XYZ(hit.uv, hit.facet.uvSpace, atUV, nullptr)) << c.what;
         const Vector3 point = AddVector3(c.origin, c.direction.Scaled(hit.t));
         EXPECT_LT(Length(Sub(atUV, point)), 1e-4) << c.what;
+        // A caller that reads no mapping gets the same parameter and normal, to the bit.
+        RayRange plainRange;
+        plainRange.maximum = 1000;
+        RayHitRecord plain;
+        plain.noMapping = 1;
+        ASSERT_TRUE(primitive->RayHit(ray, plainRange, plain)) << c.what;
+        EXPECT_EQ(hit.t, plain.t) << c.what;
+        EXPECT_EQ(hit.normal, plain.normal) << c.what;
+        EXPECT_EQ(hit.facet.uvSpace, plain.facet.uvSpace) << c.what;
     }
 }
 

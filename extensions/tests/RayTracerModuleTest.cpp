@@ -52,6 +52,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
@@ -309,6 +310,48 @@ TEST_F(RayTracerModule, TheObjectChannelMarksExactlyThePixelsWhoseRayMeetsTheSph
     EXPECT_EQ(0, wrong);
 }
 
+TEST_F(RayTracerModule, ASphereMovedOnlyAndOneTurnedAndScaledAreEachHitExactlyWhereTheyAre) {
+    // A sphere placed by a translation alone is traced in the world; one whose placement turns or
+    // scales it is traced through its frame. Both must be met exactly where they stand.
+    constexpr int kWidth = 96, kHeight = 72;
+    struct Case {
+        const char* what;
+        Matrix3 matrix;
+        float radius;
+    };
+    Matrix3 scaled, turnedAndScaled;
+    scaled.SetColumns({0.6f, 0, 0}, {0, 0.6f, 0}, {0, 0, 0.6f});
+    turnedAndScaled.SetColumns({0, 0.6f, 0}, {-0.6f, 0, 0}, {0, 0, 0.6f});
+    const Case kCases[] = {
+        {"moved only", Matrix3{}, 1}, {"scaled", scaled, 0.6f}, {"turned and scaled", turnedAndScaled, 0.6f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+        auto* sphere = static_cast<TObjectNode*>(ChildNamed(*s.scene, "Sphere"));
+        const Vector3 centre = raytracer_test::At(0.7f, 1, 0.5f);
+        sphere->SetPosition(centre);
+        sphere->SetMatrix(c.matrix);
+        HeldRenderer renderer(NewRayTracer(false));
+        ASSERT_NE(nullptr, renderer);
+        OutputImage output(kWidth, kHeight);
+        ObjectChannel objects(kWidth, kHeight);
+        raytracer_test::RenderFrame(*renderer, s, 2, output.Get(), &objects.list);
+
+        const int32_t number = ObjectNumberOf(sphere);
+        int met = 0, wrong = 0;
+        ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+            // Pixels at the rim may fall either way.
+            if (MeetsSphere(ray, centre, c.radius * 1.002) != MeetsSphere(ray, centre, c.radius * 0.998))
+                return;
+            const bool meets = MeetsSphere(ray, centre, c.radius);
+            met += meets;
+            if (meets != (int32_t(objects.image.At(x, y)) == number)) ++wrong;
+        });
+        EXPECT_GT(met, 150);
+        EXPECT_EQ(0, wrong);
+    }
+}
+
 TEST_F(RayTracerModule, TheObjectChannelMarksExactlyThePixelsWhoseRayMeetsATriangleOfTheTorus) {
     constexpr int kWidth = 64, kHeight = 48;
     RayScene s = raytracer_test::MeshScene(kWidth, kHeight);
@@ -519,6 +562,105 @@ TEST_F(RayTracerModule, EveryShadingRequestCarriesTheMastersUVSpaceOfTheHitsNumb
         }
     }
     EXPECT_GE(cylinderNumbers.size(), 2u) << "the side and a cap of the cylinder are seen";
+}
+
+/// A shading context whose summary is the default (the same record everywhere) and which counts
+/// its requests; it gives every point the same colour and, with `followsNormal`, the point's
+/// normal as the shading normal.
+class CountingShading final : public TShadingContext {
+public:
+    explicit CountingShading(bool followsNormal) : fFollowsNormal(followsNormal) {}
+    void ApplyShadingContext(void* request) override {
+        const auto* shade = static_cast<const ShadeRequest*>(request);
+        *shade->record = ShadingRecord{};
+        shade->record->color.SetRGB(0.5f, 0.5f, 0.5f);
+        shade->record->diffuse = 1;
+        if (fFollowsNormal) shade->record->normal = shade->point->normal;
+        fRequests.fetch_add(1, std::memory_order_relaxed);
+    }
+    void ComputeShadingSummary(TShadingSummary&) override {}
+    int Requests() const { return fRequests.load(); }
+
+private:
+    bool fFollowsNormal;
+    std::atomic<int> fRequests{0};
+};
+
+TEST_F(RayTracerModule, AShadingTheSameEverywhereIsAskedForOncePerWorkerUnlessItFollowsTheNormal) {
+    // Each worker shades the sphere twice at its first hit (the normal as given and turned round)
+    // and keeps the record; a record that follows the normal is asked for at every hit.
+    constexpr int kWidth = 64, kHeight = 48, kThreads = 2;
+    for (const bool followsNormal : {false, true}) {
+        SCOPED_TRACE(followsNormal ? "follows the normal" : "the same everywhere");
+        RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+        auto* sphere = static_cast<TObjectNode*>(ChildNamed(*s.scene, "Sphere"));
+        CountingShading shading(followsNormal);
+        sphere->SetShadingContext(&shading);
+        HeldRenderer renderer(NewRayTracer(false));
+        ASSERT_NE(nullptr, renderer);
+        OutputImage output(kWidth, kHeight);
+        ObjectChannel objects(kWidth, kHeight);
+        raytracer_test::RenderFrame(*renderer, s, kThreads, output.Get(), &objects.list);
+        sphere->SetShadingContext(nullptr);
+
+        const int32_t number = ObjectNumberOf(sphere);
+        std::set<uint32_t> colours;
+        int pixels = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (int32_t(objects.image.At(x, y)) == number) {
+                    ++pixels;
+                    colours.insert(output.At(x, y) & 0xFFFFFF);
+                }
+        ASSERT_GT(pixels, 200);
+        if (followsNormal) {
+            EXPECT_GE(shading.Requests(), pixels) << "every camera hit is shaded";
+        } else {
+            EXPECT_GE(shading.Requests(), 2);
+            EXPECT_LE(shading.Requests(), 2 * kThreads);
+        }
+        EXPECT_GT(colours.size(), 20u) << "the light falls on the sphere by its normals either way";
+    }
+}
+
+TEST_F(RayTracerModule, TheUVBuffersHoldTheSpheresMappingThoughItsShadingReadsNone) {
+    // The sphere's plain colour reads no texture coordinates, so its shading rays leave them out;
+    // the camera hits written to the u and v buffers still carry them.
+    constexpr int kWidth = 64, kHeight = 48;
+    RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
+    HeldRenderer renderer(NewRayTracer(false));
+    ASSERT_NE(nullptr, renderer);
+    OutputImage output(kWidth, kHeight), objects(kWidth, kHeight), us(kWidth, kHeight), vs(kWidth, kHeight);
+    TGBufferList buffers;
+    buffers.images[8] = objects.Get();
+    buffers.images[9] = us.Get();
+    buffers.images[10] = vs.Get();
+    raytracer_test::RenderFrame(*renderer, s, 2, output.Get(), &buffers);
+
+    const int32_t number = ObjectNumberOf(ChildNamed(*s.scene, "Sphere"));
+    const Vector3 centre = raytracer_test::At(0, 1, 0);
+    int checked = 0;
+    ForEachPixelRay(*s.camera, kWidth, kHeight, [&](int x, int y, const CameraRay& ray) {
+        if (int32_t(objects.At(x, y)) != number) return;
+        // The nearest hit of the unit sphere, in double precision, in the sphere's frame.
+        const double o[3] = {double(ray.origin.x) - centre.x, double(ray.origin.y) - centre.y,
+                             double(ray.origin.z) - centre.z};
+        const double d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+        const double a = d[0] * d[0] + d[1] * d[1] + d[2] * d[2], b = o[0] * d[0] + o[1] * d[1] + o[2] * d[2];
+        const double c = o[0] * o[0] + o[1] * o[1] + o[2] * o[2] - 1;
+        const double discriminant = b * b - a * c;
+        ASSERT_GE(discriminant, 0) << "pixel " << x << ", " << y;
+        const double t = (-b - std::sqrt(discriminant)) / a;
+        const double p[3] = {o[0] + t * d[0], o[1] + t * d[1], o[2] + t * d[2]};
+        double u = std::atan2(p[1], p[0]) / (2 * std::numbers::pi);
+        if (u < 0) u += 1;
+        const double v = std::asin(std::clamp(p[2], -1.0, 1.0)) / std::numbers::pi + 0.5;
+        if (u < 0.01 || u > 0.99) return; // the seam: either side may answer
+        EXPECT_NEAR(u, int32_t(us.At(x, y)) / 65536.0, 1e-3) << "pixel " << x << ", " << y;
+        EXPECT_NEAR(v, int32_t(vs.At(x, y)) / 65536.0, 1e-3) << "pixel " << x << ", " << y;
+        ++checked;
+    });
+    EXPECT_GT(checked, 200);
 }
 
 // Lighting -----------------------------------------------------------------------------------------
