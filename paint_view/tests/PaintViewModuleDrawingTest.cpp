@@ -26,6 +26,7 @@
 #include "platform/winapi/WinApi.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TRenderSession.h"
+#include "rendering/tests/SceneRendersSupport.h"
 #include "rendering/tests/SessionTestSupport.h"
 #include "scene/NewMaster.h"
 #include "scene/TMeshPrimitive.h"
@@ -559,46 +560,8 @@ TEST_F(PaintDrawingTest, TheScreenBrushPicksEachOutlinePointOnTheSurface) {
 
 // Drops -----------------------------------------------------------------------------------------
 
-/// The scene renderer of the sessions (the pixel renderer, on the render process alone), the
-/// program's format plug-ins for the written still, and the scenes' render sessions, for the life
-/// of the object.
-class TSceneRenders {
-public:
-    TSceneRenders() {
-        session_test::gLog.Clear();
-        session_test::gLog.threads = false;
-        GetComponentRegistry()->AddBuiltInComponent(kRendererFamily, "Pixels",
-                                                    session_test::kPixelRendererType,
-                                                    &session_test::CreatePixelRenderer, nullptr, nullptr, 0);
-        fPreviousRenderer = GetPreferredRendererID();
-        SetPreferredRendererID(session_test::kPixelRendererType);
-        fPreviousMaker = SetOutputInterfaceMaker(&session_test::MakeTestOutput);
-        ScanPlugInFolder(fPlugIns, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
-        SetImageFormatPlugIns(&fPlugIns);
-        InstallRenderSessionHooks();
-    }
-    ~TSceneRenders() {
-        RemoveRenderSessionHooks();
-        SetImageFormatPlugIns(nullptr);
-        FreePlugInList(fPlugIns);
-        SetOutputInterfaceMaker(fPreviousMaker);
-        SetPreferredRendererID(fPreviousRenderer);
-        session_test::gLog.Clear();
-    }
-    TSceneRenders(const TSceneRenders&) = delete;
-    TSceneRenders& operator=(const TSceneRenders&) = delete;
-
-    std::string File(const char* name) const { return fFolder.File(name); }
-
-private:
-    TempFolder fFolder{"paint-drop-render"};
-    TPointerList fPlugIns;
-    OSType fPreviousRenderer = 0;
-    OutputInterfaceMaker fPreviousMaker = nullptr;
-};
-
 TEST_F(PaintDrawingTest, AShaderDroppedWhileTheWindowsSceneDocumentRendersIsRefused) {
-    TSceneRenders renders;
+    session_test::TSceneRenders renders("paint-drop-render");
     auto* plane = new PickablePlane(fWorld.Scene());
     TTreeItem::InsertChild(fWorld.Scene().GetTreeRoot(), plane);
     Settle();

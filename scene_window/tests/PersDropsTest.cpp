@@ -16,6 +16,7 @@
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
 #include "rendering/TChangeRenderEffectsCommand.h"
+#include "rendering/tests/SceneRendersSupport.h"
 #include "rendering/tests/SessionTestSupport.h"
 #include "scene/TLightNode.h"
 #include "scene/TOwningComponentList.h"
@@ -348,45 +349,8 @@ TEST_F(PersSceneItemsDropTest, ASingleDroppedLightOpensThePaletteAndStays) {
     EXPECT_TRUE(fWorld.Selection().IsSelected(light));
 }
 
-/// The scene renderer of the sessions (the pixel renderer), the program's format plug-ins for the
-/// written still and the scenes' render sessions, for the life of the object.
-class TSceneRenders {
-public:
-    TSceneRenders() {
-        session_test::gLog.Clear();
-        session_test::gLog.threads = false;
-        GetComponentRegistry()->AddBuiltInComponent(kRendererFamily, "Pixels",
-                                                    session_test::kPixelRendererType,
-                                                    &session_test::CreatePixelRenderer, nullptr, nullptr, 0);
-        fPreviousRenderer = GetPreferredRendererID();
-        SetPreferredRendererID(session_test::kPixelRendererType);
-        fPreviousMaker = SetOutputInterfaceMaker(&session_test::MakeTestOutput);
-        ScanPlugInFolder(fPlugIns, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
-        SetImageFormatPlugIns(&fPlugIns);
-        InstallRenderSessionHooks();
-    }
-    ~TSceneRenders() {
-        RemoveRenderSessionHooks();
-        SetImageFormatPlugIns(nullptr);
-        FreePlugInList(fPlugIns);
-        SetOutputInterfaceMaker(fPreviousMaker);
-        SetPreferredRendererID(fPreviousRenderer);
-        session_test::gLog.Clear();
-    }
-    TSceneRenders(const TSceneRenders&) = delete;
-    TSceneRenders& operator=(const TSceneRenders&) = delete;
-
-    std::string File(const char* name) const { return fFolder.File(name); }
-
-private:
-    TempFolder fFolder{"pers-drop-render"};
-    TPointerList fPlugIns;
-    OSType fPreviousRenderer = 0;
-    OutputInterfaceMaker fPreviousMaker = nullptr;
-};
-
 TEST_F(PersSceneItemsDropTest, SceneItemsFindNoPlaceWhileTheWindowsDocumentRenders) {
-    TSceneRenders renders;
+    session_test::TSceneRenders renders("pers-drop-render");
     KWindow* window = fWorld.Module().GetWindow();
     auto* document = new TSceneDocument(nullptr, 0);
     document->ResetContents();
