@@ -33,7 +33,7 @@ TPersSceneDropTarget::TPersSceneDropTarget(KView* view, TSceneNode* root, PersMo
     : KDropTarget(view), fRoot(root), fModule(module) {}
 
 bool TPersSceneDropTarget::ChooseFlavor(const TPointerList& offered, OSType& flavor) {
-    for (const OSType accepted : {kPersObjectFlavor, kPersNewObjectFlavor, kPersSceneFlavor,
+    for (const OSType accepted : {kPersObjectFlavor, kNewObjectFlavor, kPersSceneFlavor,
                                   kPersCameraFlavor, kPersLightFlavor, kPersPostFilterFlavor})
         if (KDragSource::HasFlavor(offered, accepted)) {
             flavor = accepted;

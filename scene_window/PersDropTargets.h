@@ -5,15 +5,16 @@
 #pragma once
 
 #include "controls/KDragTracker.h"
+#include "scene_window/TNewObjectDragSource.h"
 
 class PersModule;
 class TSceneNode;
 
-/// The drag flavours the 3D window takes: a shader, and the scene items (objects, new objects
-/// of the creation tools, whole scenes, cameras, lights) and post-render filters.
+/// The drag flavours the 3D window takes: a shader, and the scene items (objects, whole scenes,
+/// cameras, lights; the creation tools' new objects are `kNewObjectFlavor`) and post-render
+/// filters.
 constexpr OSType kPersShaderFlavor = 'shdr';
 constexpr OSType kPersObjectFlavor = 'obj ';
-constexpr OSType kPersNewObjectFlavor = 'newo';
 constexpr OSType kPersSceneFlavor = 'scn ';
 constexpr OSType kPersCameraFlavor = 'camd';
 constexpr OSType kPersLightFlavor = 'litd';

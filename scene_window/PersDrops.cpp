@@ -221,7 +221,7 @@ void PersModule::PlaceDroppedNode(TSceneNode* node, Vector3 offset) {
 
 void PersModule::DropOnScene(OSType flavor, void* data, Point32 point) {
     TPointerList nodes;
-    if (flavor == kPersNewObjectFlavor) {
+    if (flavor == kNewObjectFlavor) {
         // One new node of a creation tool, named here when it is a light or a camera.
         auto* node = static_cast<TSceneNode*>(data);
         if (TScene* scene = GetScene()) {

@@ -71,38 +71,19 @@ std::unique_ptr<TStoredImage> MakePreview(const TPointerList& components, OSType
     return image;
 }
 
-/// The header's kind and comment, read ahead of the components.
-class THeaderReader : public TTokenObject {
-public:
-    bool ReadToken(OSType key, TStream& stream) override {
-        switch (key) {
-        case 'kind':
-            kind = ReadOSTypeToken(stream);
-            return true;
-        case 'comm':
-            ReadTokenIntoString(stream, comment);
-            hasComment = true;
-            return true;
-        default:
-            return TTokenObject::ReadToken(key, stream);
-        }
-    }
-    OSType kind = 0;
-    TString255 comment;
-    bool hasComment = false;
-};
-
 /// A library file's top level: the header block to `header`, every other key to `body`.
 class TLibraryFileReader : public TTokenObject {
 public:
     TLibraryFileReader(TComponentDocument& document, TComponentFamilyReader& body)
         : fDocument(document), fBody(body) {}
     bool ReadToken(OSType key, TStream& stream) override {
-        if (key != kLibraryHeaderKey && key != '3DX ') return fBody.ReadToken(key, stream);
-        THeaderReader header;
+        if (key != kLibraryHeaderKey && key != kLibraryHeaderAltKey) return fBody.ReadToken(key, stream);
+        TLibraryHeader header;
         header.ReadBlock(stream);
-        if (header.hasComment) fDocument.SetComment(header.comment);
-        if (fBody.GetFamily() == 0 && header.kind != 0) fBody.SetFamily(header.kind);
+        if (const TString255* comment = header.GetComment()) fDocument.SetComment(*comment);
+        // A header without a kind reads as a scene's, which names no component family.
+        if (fBody.GetFamily() == 0 && header.GetKind() != kSceneLibraryKind)
+            fBody.SetFamily(header.GetKind());
         return true;
     }
 

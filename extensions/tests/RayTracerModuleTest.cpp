@@ -73,6 +73,19 @@ std::string IdText(OSType code) {
     return {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
 }
 
+/// A frame rendered with the object-number and u, v G-buffers (slots 8, 9 and 10).
+struct TMappedFrame {
+    TMappedFrame(TRendererComponent& renderer, RayScene& scene, int width, int height, int threads)
+        : output(width, height), objects(width, height), us(width, height), vs(width, height) {
+        TGBufferList buffers;
+        buffers.images[8] = objects.Get();
+        buffers.images[9] = us.Get();
+        buffers.images[10] = vs.Get();
+        raytracer_test::RenderFrame(renderer, scene, threads, output.Get(), &buffers);
+    }
+    OutputImage output, objects, us, vs;
+};
+
 /// The scanned program with OS threads on (real locks, as on the program's machines), each worker
 /// with resources of its own, and the shaders and painted-shape lists started as the program's
 /// start-up does.
@@ -415,12 +428,8 @@ TEST_F(RayTracerModule,
     RayScene s = raytracer_test::MeshScene(kWidth, kHeight);
     HeldRenderer renderer(NewRayTracer(false));
     ASSERT_NE(nullptr, renderer);
-    OutputImage output(kWidth, kHeight), objects(kWidth, kHeight), us(kWidth, kHeight), vs(kWidth, kHeight);
-    TGBufferList buffers;
-    buffers.images[8] = objects.Get();
-    buffers.images[9] = us.Get();
-    buffers.images[10] = vs.Get();
-    raytracer_test::RenderFrame(*renderer, s, 4, output.Get(), &buffers);
+    const TMappedFrame frame(*renderer, s, kWidth, kHeight, 4);
+    const OutputImage &objects = frame.objects, &us = frame.us, &vs = frame.vs;
 
     auto* torus = static_cast<TPrimitiveInstance*>(ChildNamed(*s.scene, "Torus"));
     ASSERT_NE(nullptr, torus);
@@ -630,12 +639,8 @@ TEST_F(RayTracerModule, TheUVBuffersHoldTheSpheresMappingThoughItsShadingReadsNo
     RayScene s = raytracer_test::SimpleScene(kWidth, kHeight);
     HeldRenderer renderer(NewRayTracer(false));
     ASSERT_NE(nullptr, renderer);
-    OutputImage output(kWidth, kHeight), objects(kWidth, kHeight), us(kWidth, kHeight), vs(kWidth, kHeight);
-    TGBufferList buffers;
-    buffers.images[8] = objects.Get();
-    buffers.images[9] = us.Get();
-    buffers.images[10] = vs.Get();
-    raytracer_test::RenderFrame(*renderer, s, 2, output.Get(), &buffers);
+    const TMappedFrame frame(*renderer, s, kWidth, kHeight, 2);
+    const OutputImage &objects = frame.objects, &us = frame.us, &vs = frame.vs;
 
     const int32_t number = ObjectNumberOf(ChildNamed(*s.scene, "Sphere"));
     const Vector3 centre = raytracer_test::At(0, 1, 0);
