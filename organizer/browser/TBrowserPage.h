@@ -8,6 +8,7 @@
 #include "foundation/Rect32.h"
 #include "foundation/TString.h"
 #include "framework/KView.h"
+#include "organizer/browser/BrowserListViews.h"
 #include "organizer/browser/BrowserPages.h"
 
 #include <cstdint>
@@ -15,24 +16,6 @@
 #include <vector>
 
 class KObject;
-
-/// The family list of a page. FIXME(Browser 2): the list of families with its cells, drawing,
-/// clicks and drops; only its selected cell until then.
-class TBrowserFamilyListView : public KView {
-public:
-    /// The selected cell; {0, 0} (the empty cell) when none is selected.
-    Point32 GetSelectedCell() const { return fSelected; }
-    void SetSelectedCell(Point32 cell) { fSelected = cell; }
-    /// Whether a cell other than the empty cell {0, 0} is selected.
-    bool HasSelection() const { return fSelected.v != 0 || fSelected.h != 0; }
-
-private:
-    Point32 fSelected{0, 0};
-};
-
-/// The file list of a page. FIXME(Browser 2): the library items in family bands, drawing,
-/// clicks, drags and drops; only its selected cell until then.
-class TBrowserFileListView : public TBrowserFamilyListView {};
 
 /// The base of the eight page classes.
 /// FIXME(Browser 2): the cooperative loader thread, the family and file lists with the count
