@@ -1,12 +1,17 @@
 // organizer/browser/TBrowserPage.cpp - the least browser page.
 #include "organizer/browser/TBrowserPage.h"
+#include "organizer/browser/BrowserPageClasses.h"
 
+#include "controls/KDragTracker.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "foundation/TDynamicArray.h"
 #include "framework/KApplication.h"
+#include "framework/KIconCache.h"
 #include "organizer/browser/BrowserModule.h"
 #include "organizer/browser/BrowserPrefs.h"
+#include "organizer/browser/TLibraryFamily.h"
+#include "organizer/browser/TLibraryItem.h"
 
 #include <algorithm>
 
@@ -61,13 +66,6 @@ OSType TBrowserPage::GetPageKind() {
     return info ? info->kind : 0;
 }
 
-void TBrowserPage::DoPostCreate(KContentHandler* document) {
-    KView::DoPostCreate(document);
-    fFamilyList = dynamic_cast<TBrowserFamilyListView*>(FindSubView(kBrowserFamilyListId));
-    fFileList = dynamic_cast<TBrowserFileListView*>(FindSubView(kBrowserFileListId));
-    if (!fFamilyList || !fFileList) Failure(-5, 0);
-}
-
 void TBrowserPage::StartLoading(int32_t) {
     if (fLoading) return;
     ++fLoadsStarted;
@@ -100,11 +98,7 @@ void TBrowserPage::Refresh() {
     InvalidateAll();
 }
 
-void TBrowserPage::UpdateApplyButton() {}
-
 void TBrowserPage::UpdateCountText() {}
-
-void TBrowserPage::AddChosenFamily() {}
 
 int32_t TBrowserPage::SelectedFamily() const {
     if (!HasSelectedFamily()) return 0;
@@ -112,26 +106,43 @@ int32_t TBrowserPage::SelectedFamily() const {
     return row >= 1 && row <= CountFamilies() ? row : 0;
 }
 
-void TBrowserPage::RemoveSelectedFamily() {
-    if (const int32_t family = SelectedFamily()) {
-        fFamilies.erase(fFamilies.begin() + (family - 1));
-        fFamilyList->SetSelectedCell({0, 0});
-        Refresh();
-    }
+TBrowserPage::TBrowserPage() : fFamilyModel(std::make_unique<TLibraryFamilyList>(this)) {}
+
+TBrowserPage::~TBrowserPage() = default;
+
+TLibraryFamilyList& TBrowserPage::GetFamilies() {
+    return *fFamilyModel;
 }
 
-void TBrowserPage::RescanSelectedFamily() {
-    if (const int32_t family = SelectedFamily()) ScanFolder(TString255(GetFamilyPath(family)));
-}
-
-void TBrowserPage::ShowFileInformation() {}
-
-void TBrowserPage::NewLibraryItem() {}
-
-void TBrowserPage::DuplicateSelectedFile() {}
-
-void TBrowserPage::OpenSelectedFile() {}
-
-KObject* TBrowserPage::GetSelectedItemObject() {
+TLibraryItem* TBrowserPage::GetSelectedItem() {
     return nullptr;
 }
+
+int16_t TBrowserPage::GetDefaultSmallIcon() {
+    const TBrowserPageInfo* info = GetPageInfo();
+    return info ? info->smallIcon : kBrowserPages[0].smallIcon;
+}
+
+int16_t TBrowserPage::GetDefaultLargeIcon() {
+    const TBrowserPageInfo* info = GetPageInfo();
+    return info ? info->largeIcon : kBrowserPages[0].largeIcon;
+}
+
+OSType TBrowserPage::GetWrittenType() {
+    const TBrowserPageInfo* info = GetPageInfo();
+    return info ? info->writtenType : 0;
+}
+
+void TBrowserPage::FamilyAdded(TLibraryFamily*) {}
+
+void TBrowserPage::FamilyRemoved(TLibraryFamily*) {}
+
+void TBrowserPage::ItemAdded(TLibraryItem*) {
+    ++fItemCount;
+}
+
+void TBrowserPage::ItemRemoved(TLibraryItem*) {
+    --fItemCount;
+}
+
+void TBrowserPage::ItemReplaced(TLibraryItem*) {}

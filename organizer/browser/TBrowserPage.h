@@ -12,10 +12,18 @@
 #include "organizer/browser/BrowserPages.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class KDropTarget;
+class KFileSpec;
+class KIconCache;
 class KObject;
+class TLibraryFamily;
+class TLibraryFamilyList;
+class TLibraryItem;
+class TSceneDocumentBase;
 
 /// The base of the eight page classes.
 /// FIXME(Browser 2): the cooperative loader thread, the family and file lists with the count
@@ -24,6 +32,10 @@ class KObject;
 /// once).
 class TBrowserPage : public KView {
 public:
+    TBrowserPage();
+    /// Frees the families (every family and item) and the icon caches.
+    ~TBrowserPage() override;
+
     /// The page's row of the page table, by its view id; null for an unknown id.
     const TBrowserPageInfo* GetPageInfo();
     /// The page kind (the library kind its files carry); 0 for an unknown view id.
@@ -45,6 +57,35 @@ public:
     virtual void UpdateApplyButton();
     /// Rewrites the window's count text for this page. Nothing here.
     virtual void UpdateCountText();
+    /// A new item of the page's kind for a scanned file (owned by the caller).
+    /// FIXME(Browser 2): abstract; each page makes its own.
+    virtual TLibraryItem* NewItem();
+    /// A document that writes `object` (an item's `GetObjectToWrite`, or a dropped object) to
+    /// `file` as this page's kind (owned by the caller).
+    virtual TSceneDocumentBase* NewWriterDocument(KFileSpec& file, void* object);
+    /// A drop target for `family` (owned by the caller).
+    virtual KDropTarget* MakeFamilyDropTarget(TLibraryFamily* family);
+    /// The page's families (owned by the page).
+    TLibraryFamilyList& GetFamilies();
+    /// The item of the file list's selected cell; null when none.
+    TLibraryItem* GetSelectedItem();
+    /// The icon caches (32 x 32 and 64 x 64), made at the first load; null before.
+    KIconCache* GetSmallIcons() const { return fSmallIcons.get(); }
+    KIconCache* GetLargeIcons() const { return fLargeIcons.get(); }
+    /// The default icon ids of the page (its row of the page table).
+    int16_t GetDefaultSmallIcon();
+    int16_t GetDefaultLargeIcon();
+    /// The file type given to the files the page writes.
+    OSType GetWrittenType();
+    /// Files over all families.
+    int32_t GetItemCount() const { return fItemCount; }
+    /// The family model's notifications (the item count, the count text and the lists).
+    virtual void FamilyAdded(TLibraryFamily* family);
+    virtual void FamilyRemoved(TLibraryFamily* family);
+    virtual void ItemAdded(TLibraryItem* item);
+    virtual void ItemRemoved(TLibraryItem* item);
+    /// An item replaced by a same-named one: the count stays, the lists are refreshed.
+    virtual void ItemReplaced(TLibraryItem* item);
     virtual bool IsLoading() const { return fLoading; }
     /// Whether a load has completed.
     bool IsLoaded() const { return fLoaded; }
@@ -87,20 +128,13 @@ protected:
     std::vector<std::string> fFamilies;            ///< full folder paths, in family order
     TBrowserFamilyListView* fFamilyList = nullptr; ///< subviews; not owned
     TBrowserFileListView* fFileList = nullptr;
+    std::unique_ptr<TLibraryFamilyList> fFamilyModel;
+    std::unique_ptr<KIconCache> fSmallIcons, fLargeIcons;
+    int32_t fItemCount = 0;
     bool fLoading = false;
     bool fLoaded = false;
     int32_t fLoadsStarted = 0;
 };
-
-/// The eight pages. FIXME(Browser 2): each page's own loading filter, items and apply panel.
-class TObjectBrowserPage : public TBrowserPage {};
-class TLightBrowserPage : public TBrowserPage {};
-class TCameraBrowserPage : public TBrowserPage {};
-class TShaderBrowserPage : public TBrowserPage {};
-class TDeformerBrowserPage : public TBrowserPage {};
-class TBehaviorBrowserPage : public TBrowserPage {};
-class TLinkBrowserPage : public TBrowserPage {};
-class TRenderFilterBrowserPage : public TBrowserPage {};
 
 /// Registers the list and page classes, in the order: `TBrowserFamilyListView`,
 /// `TBrowserFileListView`, then the eight pages in the page table's order (repeatable).
