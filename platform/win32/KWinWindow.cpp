@@ -689,7 +689,12 @@ void KWinWindow::SetWindowState(int16_t state, bool flag) {
     default: Failure(-1, 0); return;
     }
     KWindowPeer::SetWindowState(state, flag);
-    if (fNativeWindow) SendMessage(fNativeWindow, WM_SYSCOMMAND, command, 0);
+    if (!fNativeWindow) return;
+    // A floating window already in its normal state stays as it is: restoring it again would
+    // activate it and take the activation from the frame (a workspace restores every palette).
+    if (fFloating && state == kWindowStateNormal && !IsIconic(fNativeWindow) && !IsZoomed(fNativeWindow))
+        return;
+    SendMessage(fNativeWindow, WM_SYSCOMMAND, command, 0);
 }
 
 void* KWinWindow::GetNativeWindowData() {

@@ -140,6 +140,28 @@ bool IsTopmost(const Window* w) {
     return !w->IsChild() && (w->exStyle & WS_EX_TOPMOST);
 }
 
+// Whether `o` is owned by `w`, directly or through its owners.
+bool IsOwnedBy(const Window* o, const Window* w) {
+    for (const Window* a = o->owner; a; a = a->owner)
+        if (a == w) return true;
+    return false;
+}
+
+// Moves the windows owned by top-level `w` that lie below it to just above it, keeping their
+// order: owned windows (palettes, dialogs) stay in front of their owner, as on Windows.
+void KeepOwnedAbove(Window* w) {
+    Vector<Window*>& list = w->parent->children;
+    auto self = std::find(list.begin(), list.end(), w);
+    if (self == list.end()) return;
+    Vector<Window*> below;
+    for (auto it = self + 1; it != list.end(); ++it)
+        if (IsOwnedBy(*it, w)) below.push_back(*it);
+    if (below.empty()) return;
+    std::erase_if(list, [&](Window* o) { return std::find(below.begin(), below.end(), o) != below.end(); });
+    self = std::find(list.begin(), list.end(), w);
+    list.insert(self, below.begin(), below.end());
+}
+
 // Puts `w` among its siblings after `after` (HWND_TOP, HWND_BOTTOM, HWND_TOPMOST,
 // HWND_NOTOPMOST or a sibling); top-level topmost windows stay above the others.
 void PlaceInZOrder(Window* w, HWND after) {
@@ -165,8 +187,13 @@ void PlaceInZOrder(Window* w, HWND after) {
         size_t firstPlain = 0;
         while (firstPlain < list.size() && IsTopmost(list[firstPlain])) ++firstPlain;
         at = IsTopmost(w) ? std::min(at, firstPlain) : std::max(at, firstPlain);
+        // An owned window never goes below its owners.
+        for (Window* o = w->owner; o; o = o->owner)
+            if (auto it = std::find(list.begin(), list.end(), o); it != list.end())
+                at = std::min(at, size_t(it - list.begin()));
     }
     list.insert(list.begin() + std::ptrdiff_t(std::min(at, list.size())), w);
+    if (!w->IsChild()) KeepOwnedAbove(w);
 }
 
 // The client area from the window rectangle: WM_NCCALCSIZE (the whole window by default).

@@ -285,6 +285,18 @@ TEST_F(WindowPeerTest, UnknownStatesRaiseMinusOne) {
     EXPECT_EQ(kWindowStateMaximised, peer.GetWindowState());
 }
 
+TEST_F(WindowPeerTest, RestoringAShownFloatingWindowLeavesTheActivationWhereItWas) {
+    KWindow& floating = NewMadeWindow(FloatingAttributes());
+    floating.GetWindowPeer()->SetShown(true, false);
+    KWindow& document = NewWindow(Attributes(kDocumentWindowKind));
+    document.SetShown(true, true);
+    const HWND active = GetActiveWindow();
+    ASSERT_NE(NativeOf(floating), active);
+    EXPECT_NO_FAILURE(floating.GetWindowPeer()->SetWindowState(kWindowStateNormal, false));
+    EXPECT_EQ(active, GetActiveWindow());
+    EXPECT_TRUE(IsWindowVisible(NativeOf(floating)));
+}
+
 TEST_F(WindowPeerTest, AFloatingWindowShowsOnlyTheFileNameOfItsTitle) {
     struct Case {
         const char* title;

@@ -223,6 +223,26 @@ TEST_F(WindowTest, SetWindowPosSendsChangingChangedMoveAndSizeAndRestacks) {
     EXPECT_EQ(a, GetTopWindow(nullptr));
 }
 
+TEST_F(WindowTest, OwnedWindowsStayAboveTheirOwnerWhenEitherIsRestacked) {
+    HWND owner = Popup(0, 0, 50, 50);
+    HWND palette =
+        CreateWindowEx(0, "Recorder", "", WS_POPUP, 0, 0, 5, 5, owner, nullptr, Instance(1), nullptr);
+    HWND dialog =
+        CreateWindowEx(0, "Recorder", "", WS_POPUP, 0, 0, 5, 5, palette, nullptr, Instance(1), nullptr);
+    HWND other = Popup(10, 10, 50, 50);
+    auto order = [] {
+        std::vector<HWND> windows;
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) windows.push_back(w);
+        return windows;
+    };
+    // Raising the owner brings what it owns (directly or not) along, in their order.
+    SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ((std::vector<HWND>{dialog, palette, owner, other}), order());
+    // An owned window sent to the bottom stops just above its owner.
+    SetWindowPos(palette, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ((std::vector<HWND>{dialog, palette, owner, other}), order());
+}
+
 TEST_F(WindowTest, ShowWindowSendsShowWindowOnlyWhenVisibilityChanges) {
     HWND w = Popup(0, 0, 50, 50);
     Log().clear();
