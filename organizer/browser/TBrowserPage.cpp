@@ -75,18 +75,12 @@ OSType TBrowserPage::GetPageKind() {
 
 namespace {
 
-/// What the loader thread is handed (freed by its entry).
-struct TLoaderData {
-    TBrowserPage* page;
-    int32_t tab;
-};
-
-/// The loader thread's entry: the load, then no loader; the data is freed in every case.
+/// The loader thread's entry (its data is the page, which outlives it: the page kills it before
+/// it goes). A thread killed before it ran never enters here, so nothing is handed over to free.
 void RunLoader(int32_t threadId, void* data) {
-    std::unique_ptr<TLoaderData> loader(static_cast<TLoaderData*>(data));
-    TBrowserPage* page = loader->page;
+    auto* page = static_cast<TBrowserPage*>(data);
     try {
-        page->Load(loader->tab);
+        page->Load(page->GetLoaderTab());
     } catch (...) {
         page->LoaderEnded(threadId);
         throw; // aborts and out-of-memory pass on
@@ -123,11 +117,10 @@ void TBrowserPage::StartLoading(int32_t tab) {
         fLoading = false;
         return;
     }
-    auto* data = new TLoaderData{this, tab};
+    fLoaderTab = tab;
     try {
-        fLoaderThread = StartCoThread("", nullptr, kBrowserLoaderStack, &RunLoader, data, this);
+        fLoaderThread = StartCoThread("", nullptr, kBrowserLoaderStack, &RunLoader, this, this);
     } catch (...) {
-        delete data;
         fLoading = false;
         throw;
     }

@@ -113,6 +113,8 @@ public:
     virtual bool IsLoading() const { return fLoading; }
     /// The running loader thread's id; 0 when none.
     int32_t GetLoaderThread() const { return fLoaderThread; }
+    /// The tab the loader was started for.
+    int32_t GetLoaderTab() const { return fLoaderTab; }
     /// Whether a load has completed.
     bool IsLoaded() const { return fLoaded; }
     /// How many loads were started while the page lived.
@@ -164,6 +166,7 @@ protected:
     std::unique_ptr<KIconCache> fSmallIcons, fLargeIcons;
     int32_t fItemCount = 0;
     int32_t fLoaderThread = 0;
+    int32_t fLoaderTab = 0;
     bool fScanning = false;
     bool fLoading = false;
     bool fLoaded = false;
