@@ -79,6 +79,20 @@ public:
     OSType GetWrittenType();
     /// Files over all families.
     int32_t GetItemCount() const { return fItemCount; }
+    /// Redraws the cell of `item` in the file list.
+    /// FIXME(Browser 2): the item's cell only (`CellOfItem`); the whole list until then.
+    virtual void InvalidateItem(TLibraryItem*) {
+        if (fFileList) fFileList->InvalidateAll();
+    }
+    /// The rectangle (file list coordinates) of the cells of `family`'s band in row 1 (its k
+    /// columns); empty when the family is not shown.
+    /// FIXME(Browser 2): the file list's cells; empty until then.
+    virtual Rect32 GetFamilyBandRect(TLibraryFamily*) { return {}; }
+    /// Selects `cell` (column, row) of the file list, extending nothing, redrawn.
+    /// FIXME(Browser 2): the file list's `SelectCell`; its selected cell until then.
+    virtual void SelectFileCell(Point16 cell) {
+        if (fFileList) fFileList->SetSelectedCell({cell.v, cell.h});
+    }
     /// The family model's notifications (the item count, the count text and the lists).
     virtual void FamilyAdded(TLibraryFamily* family);
     virtual void FamilyRemoved(TLibraryFamily* family);
