@@ -354,6 +354,27 @@ TLibraryFamilyList& TBrowserPage::GetFamilies() {
     return *fFamilyModel;
 }
 
+void TBrowserPage::InvalidateItem(TLibraryItem* item) {
+    if (!fFileList) return;
+    const Point16 cell = fFileList->CellOfItem(item);
+    if (cell.h > 0) fFileList->InvalidateCell(cell);
+}
+
+Rect32 TBrowserPage::GetFamilyBandRect(TLibraryFamily* family) {
+    const int32_t index = fFileList && family ? fFamilyModel->IndexOf(family) : 0;
+    if (!index) return {};
+    const int16_t k = fFileList->GetColumnsPerFamily();
+    Rect32 first, last;
+    fFileList->GetCellRect({int16_t((index - 1) * k + 1), 1}, first);
+    fFileList->GetCellRect({int16_t(index * k), 1}, last);
+    if (first.right <= first.left || last.right <= last.left) return {};
+    return {first.top, first.left, last.bottom, last.right};
+}
+
+void TBrowserPage::SelectFileCell(Point16 cell) {
+    if (fFileList) fFileList->SelectCell(cell, false, true, true);
+}
+
 TLibraryItem* TBrowserPage::GetSelectedItem() {
     return fFileList ? fFileList->GetSelectedItem() : nullptr;
 }

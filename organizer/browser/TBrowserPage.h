@@ -98,6 +98,13 @@ public:
     OSType GetWrittenType();
     /// Files over all families.
     int32_t GetItemCount() const { return fItemCount; }
+    /// Redraws the cell of `item` in the file list.
+    virtual void InvalidateItem(TLibraryItem* item);
+    /// The rectangle (file list coordinates) of the cells of `family`'s band in row 1 (its k
+    /// columns); empty when the family is not shown.
+    virtual Rect32 GetFamilyBandRect(TLibraryFamily* family);
+    /// Selects `cell` (column, row) of the file list, extending nothing, redrawn.
+    virtual void SelectFileCell(Point16 cell);
     /// The family model's notifications (the item count, the count text and the lists).
     virtual void FamilyAdded(TLibraryFamily* family);
     virtual void FamilyRemoved(TLibraryFamily* family);
