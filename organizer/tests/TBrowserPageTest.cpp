@@ -37,16 +37,18 @@ void SetPaths(TDynamicArray* list, const std::vector<std::string>& paths) {
 }
 
 /// An objects page that makes object items, and raises `fFailure` for the item after
-/// `fItemsBeforeFailure` items.
+/// `fItemsBeforeFailure` items. It keeps the window's title of its last item.
 class TTestObjectPage final : public TObjectBrowserPage {
 public:
     TLibraryItem* NewItem() override {
+        if (KWindow* window = GetWindow()) window->GetTitle(fTitleSeen);
         if (fFailure && fItemsMade++ >= fItemsBeforeFailure) Failure(fFailure, 0);
         return new TSceneLibraryItem(LibraryItemType::kObject, this);
     }
     int16_t fFailure = 0;
     int32_t fItemsBeforeFailure = 0;
     int32_t fItemsMade = 0;
+    TString255 fTitleSeen;
 };
 
 class BrowserPages : public browser_test::BrowserWindows {
@@ -135,6 +137,57 @@ TEST_F(BrowserPages, ALoadFailureLeavesTheWindowTitleAndWhatWasLoaded) {
     EXPECT_EQ((std::vector<std::string>{a, b}), FamilyPaths(*page));
 }
 
+/// The display names of the items of family `index` of `page`, in order.
+std::vector<std::string> ItemNames(TBrowserPage& page, int32_t index) {
+    std::vector<std::string> names;
+    TLibraryFamily* family = page.GetFamilies().GetFamily(index);
+    for (int32_t i = 1; i <= family->CountItems(); ++i) {
+        TString255 name;
+        family->GetItem(i)->GetDisplayName(name);
+        names.emplace_back(name.GetText());
+    }
+    return names;
+}
+
+TEST_F(BrowserPages, AScanListsTheFilesOfThePagesKindInCaseInsensitiveOrderAndNothingElse) {
+    browser_test::WriteSceneFile(fFolder, "zebra.tsc");
+    browser_test::WriteSceneFile(fFolder, "mIxed.TS4");
+    browser_test::WriteSceneFile(fFolder, "apple.ts3");
+    browser_test::WriteSceneFile(fFolder, "lamp.tsc", "litd");
+    browser_test::WriteFile(fFolder, "plain.tsc", "obj  {\r\n a 1\r\n}\r\n");
+    browser_test::WriteSceneFile(fFolder, "notes.txt"); // not a scene file type
+    std::unique_ptr<TTestObjectPage> page(NewPageInWindow());
+    page->ScanFolder(TString255(fFolder.Path().c_str()));
+    ASSERT_EQ(1, page->CountFamilies());
+    // In ASCII order "Zebra" would come before "mIxed".
+    EXPECT_EQ((std::vector<std::string>{"Apple", "mIxed", "Zebra"}), ItemNames(*page, 1));
+    EXPECT_EQ(3, page->GetItemCount());
+}
+
+TEST_F(BrowserPages, AFolderOfOtherKindsIsAnEmptyFamilyAndARescanKeepsTheFamilysPlace) {
+    const std::string lights = browser_test::MakeFolder(fFolder, "lights");
+    const std::string scenes = browser_test::MakeFolder(fFolder, "scenes");
+    browser_test::WriteSceneFile(fFolder, "lights/lamp.tsc", "litd");
+    browser_test::WriteSceneFile(fFolder, "scenes/one.tsc");
+    std::unique_ptr<TTestObjectPage> page(NewPageInWindow());
+    page->ScanFolder(TString255(scenes.c_str()));
+    page->ScanFolder(TString255(lights.c_str()));
+    ASSERT_EQ((std::vector<std::string>{scenes, lights}), FamilyPaths(*page));
+    EXPECT_TRUE(ItemNames(*page, 2).empty()) << "a family without items";
+    TLibraryItem* first = page->GetFamilies().GetFamily(1)->GetItem(1);
+    page->GetFileList()->SelectCell({1, 1}, false, false, true);
+    ASSERT_EQ(first, page->GetSelectedItem());
+
+    // Rescanning the first family: new items in its place, the selection gone with the old ones.
+    browser_test::WriteSceneFile(fFolder, "scenes/two.tsc");
+    page->ScanFolder(TString255(scenes.c_str()));
+    EXPECT_EQ((std::vector<std::string>{scenes, lights}), FamilyPaths(*page));
+    EXPECT_EQ((std::vector<std::string>{"One", "Two"}), ItemNames(*page, 1));
+    EXPECT_EQ(2, page->GetItemCount());
+    EXPECT_EQ(nullptr, page->GetSelectedItem());
+    EXPECT_EQ(2, page->GetFileList()->GetRowCount()) << "the lists are rebuilt (2 items, 2 columns)";
+}
+
 /// The pages with the cooperative threads running.
 class BrowserLoaders : public BrowserPages {
 protected:
@@ -152,6 +205,7 @@ protected:
 
 TEST_F(BrowserLoaders, APageLoadsOnAThreadOfItsOwnWithTheLoadingTitle) {
     const std::string a = browser_test::MakeFolder(fFolder, "a");
+    browser_test::WriteSceneFile(fFolder, "a/one.tsc");
     SetPaths(StoredObjectFolders(), {a, fFolder.File("gone")});
     std::unique_ptr<TTestObjectPage> page(NewPageInWindow());
     page->StartLoading(4);
@@ -167,11 +221,15 @@ TEST_F(BrowserLoaders, APageLoadsOnAThreadOfItsOwnWithTheLoadingTitle) {
     EXPECT_EQ(0, page->GetLoaderThread());
     EXPECT_TRUE(page->IsLoaded());
     EXPECT_EQ((std::vector<std::string>{a}), FamilyPaths(*page));
+    EXPECT_EQ(1, page->GetItemCount());
+    EXPECT_EQ(Text(7) + Text(8) + Text(12) + Text(17), page->fTitleSeen.GetText()) << "while loading tab 4";
     EXPECT_EQ(Text(7), Title());
 }
 
 TEST_F(BrowserLoaders, ThePageLeavingItsWindowOrDyingKillsItsLoader) {
     SetPaths(StoredObjectFolders(), {browser_test::MakeFolder(fFolder, "a")});
+    for (const char* name : {"a/one.tsc", "a/two.tsc", "a/three.tsc"})
+        browser_test::WriteSceneFile(fFolder, name);
     std::unique_ptr<TTestObjectPage> page(NewPageInWindow());
     page->StartLoading(1);
     const int32_t thread = page->GetLoaderThread();
@@ -180,6 +238,8 @@ TEST_F(BrowserLoaders, ThePageLeavingItsWindowOrDyingKillsItsLoader) {
     EXPECT_FALSE(CoThreadExists(thread));
     EXPECT_EQ(0, page->GetLoaderThread());
     EXPECT_FALSE(page->IsLoading());
+    EXPECT_FALSE(page->IsLoaded()) << "stopped at its first yield";
+    EXPECT_LT(page->GetItemCount(), 3);
 
     // A page deleted while its loader waits (the data it was handed is freed: ASan).
     page->StartLoading(1);
