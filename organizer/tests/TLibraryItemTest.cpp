@@ -20,6 +20,8 @@
 #include "image_store/TSharedImage.h"
 #include "organizer/browser/BrowserPages.h"
 #include "organizer/browser/BrowserPrefs.h"
+#include "organizer/browser/TBrowserPage.h"
+#include "organizer/browser/TLibraryFamily.h"
 #include "organizer/tests/BrowserItemTestSupport.h"
 #include "scene/TObjectNode.h"
 #include "shading/TShaderNode.h"
@@ -246,6 +248,30 @@ TEST_F(LibraryItems, AShaderFileWithoutPreviewGetsARenderedOneInBothCaches) {
         fLarge.GetIconSize(item->GetLargeIconKey(), width, height);
         EXPECT_EQ(64, width);
     }
+}
+
+TEST_F(LibraryItems, AShaderSavedUnderANewNameRendersItsItemsPreviewAgain) {
+    BrowserModule& module = OpenBrowser();
+    TBrowserPage* page = module.FindPage('shdr');
+    ASSERT_NE(nullptr, page);
+    const std::string path = WriteShaderFile("Oak.shd", NewShader('scmp'));
+    std::unique_ptr<KFileSpec> folder(NewFileSpec());
+    folder->SetPath(fFolder.Path().c_str(), true);
+    TLibraryFamily* family = page->GetFamilies().AddFamily(new TLibraryFamily(*folder));
+    auto* item = new TShaderLibraryItem(page);
+    item->SetIconCaches(&fSmall, &fLarge);
+    item->GetFile().SetPath(path.c_str(), false); // listed before it had a preview
+    family->InsertItem(item);
+    ASSERT_EQ(-1, item->GetSmallIconKey());
+
+    TShaderDocument other(FileOf(fFolder.File("Elm.shd")).release(), kShaderDocumentFamily);
+    other.SavedAs(TString255("Elm.shd"));
+    EXPECT_EQ(-1, item->GetSmallIconKey()) << "another file's item stays as it is";
+    TShaderDocument document(FileOf(path).release(), kShaderDocumentFamily);
+    document.SavedAs(TString255("Oak.shd"));
+    EXPECT_NE(-1, item->GetSmallIconKey());
+    EXPECT_NE(-1, item->GetLargeIconKey());
+    page->GetFamilies().RemoveFamily(family); // its items use this test's caches
 }
 
 // Scenes --------------------------------------------------------------------------------------------
