@@ -12,6 +12,7 @@
 #include "organizer/browser/TLibraryItem.h"
 #include "organizer/tests/BrowserItemTestSupport.h"
 #include "organizer/tests/BrowserTestSupport.h"
+#include "platform/winapi/WinApi.h"
 #include "shader_editor/ShaderEditorModule.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,29 @@ TEST_F(BrowserLists, APressDragsTheItemOfItsCellOrResizesTheBandsOnABoundaryInTh
     fPage->fPosted.reset();
     Files().DoMouseDown({10, 60}, press, nullptr);
     EXPECT_EQ(nullptr, fPage->fPosted.get());
+}
+
+TEST_F(BrowserLists, TheCursorOverAFamilyBoundaryIsTheResizeCursorInTheIconModesOnly) {
+    SetColumns(2);
+    SetCursorById(kFamilyResizeCursor);
+    const HCURSOR resize = GetCursor();
+    SetCursorById(kArrowCursor);
+    const HCURSOR arrow = GetCursor();
+    ASSERT_NE(resize, arrow);
+    struct Case {
+        int16_t mode;
+        Point32 point;
+        bool resizes;
+    };
+    const Case cases[] = {
+        {1, {10, 112}, true}, {1, {10, 60}, false}, {2, {10, 140}, true}, {0, {10, 94}, false}};
+    for (const Case& c : cases) {
+        fModule.DoCommand(BrowserCommand::kListMode + c.mode);
+        fPage->Refresh();
+        SetCursorById(c.resizes ? kArrowCursor : kFamilyResizeCursor); // the other one first
+        EXPECT_TRUE(Files().DoSetCursor(c.point));
+        EXPECT_EQ(c.resizes ? resize : arrow, GetCursor()) << "mode " << c.mode << " at " << c.point.h;
+    }
 }
 
 TEST_F(BrowserLists, ADropTargetIsTheFamilyOfTheColumnAndOnlyWhenItTakesAnOfferedFlavour) {
