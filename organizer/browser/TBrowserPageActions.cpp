@@ -15,6 +15,8 @@ void TBrowserPage::DoPostCreate(KContentHandler* document) {
     fFamilyList = dynamic_cast<TBrowserFamilyListView*>(FindSubView(kBrowserFamilyListId));
     fFileList = dynamic_cast<TBrowserFileListView*>(FindSubView(kBrowserFileListId));
     if (!fFamilyList || !fFileList) Failure(-5, 0);
+    fFamilyList->SetFamilies(fFamilyModel.get());
+    fFileList->SetFamilies(fFamilyModel.get());
 }
 
 void TBrowserPage::UpdateApplyButton() {}
@@ -23,14 +25,13 @@ void TBrowserPage::AddChosenFamily() {}
 
 void TBrowserPage::RemoveSelectedFamily() {
     if (const int32_t family = SelectedFamily()) {
-        fFamilies.erase(fFamilies.begin() + (family - 1));
-        fFamilyList->SetSelectedCell({0, 0});
-        Refresh();
+        fFamilyList->DeselectAll(true);
+        fFamilyModel->RemoveFamily(fFamilyModel->GetFamily(family));
     }
 }
 
 void TBrowserPage::RescanSelectedFamily() {
-    if (const int32_t family = SelectedFamily()) ScanFolder(TString255(GetFamilyPath(family)));
+    if (const int32_t family = SelectedFamily()) ScanFolder(TString255(GetFamilyPath(family).c_str()));
 }
 
 void TBrowserPage::ShowFileInformation() {}

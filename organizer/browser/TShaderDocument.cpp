@@ -10,8 +10,13 @@
 #include "foundation/TString.h"
 #include "framework/KFileDocument.h"
 #include "framework/KFileSpec.h"
+#include "framework/KPlatform.h"
 #include "framework/KWindow.h"
 #include "image_store/TSharedImage.h"
+#include "organizer/browser/BrowserModule.h"
+#include "organizer/browser/TBrowserPage.h"
+#include "organizer/browser/TLibraryFamily.h"
+#include "organizer/browser/TLibraryItem.h"
 #include "paint/shapes/InitPaint.h"
 #include "scene/TSharedObjectRegistry.h"
 #include "shader_editor/ShaderEditorModule.h"
@@ -74,6 +79,18 @@ TShaderDocument::~TShaderDocument() {
 
 void TShaderDocument::SavedAs(const TString& name) {
     TDeformLinkDocument::SavedAs(name);
+    BrowserModule* module = GetBrowserModule();
+    TBrowserPage* page = module ? module->FindPage(kShaderDocumentFamily) : nullptr;
+    KFileHandler* handler = GetFileHandler();
+    KFileSpec* file = handler ? handler->GetFileSpec() : nullptr;
+    if (!page || !file) return;
+    FileSpecHolder folder(FailIfNull(::NewFileSpec()));
+    folder->SetToFolderOf(*file);
+    TLibraryFamily* family = page->GetFamilies().FindFamily(*folder);
+    TLibraryItem* item = family ? family->FindItem(*file) : nullptr;
+    if (!item) return;
+    item->MakePreview();
+    page->InvalidateItem(item);
 }
 
 void TShaderDocument::MakeWindows() {

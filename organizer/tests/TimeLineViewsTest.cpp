@@ -19,6 +19,7 @@
 #include "foundation/tests/ResourceFileBuilder.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KMenu.h"
 #include "framework/KOffscreen.h"
 #include "framework/KPort.h"
@@ -32,6 +33,7 @@
 #include "organizer/timeline/TTimeControllerWindow.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
 #include "platform/winapi/Clock.h"
+#include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "rendering/TRenderSession.h"
 #include "scene/TTimeCursorTracker.h"
@@ -330,6 +332,7 @@ protected:
         line->Refresh(nullptr);
     }
     ~TimeLineDocument() override {
+        RemoveTimeLine(); // a test that installed the hooks leaves none to the next
         delete GetTimeControllerWindow();
         delete window; // before the scene it shows
         winapi::testing::RunUntilIdle();
