@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace TLibraryItemTestFile {
 
@@ -183,6 +184,32 @@ TEST_F(LibraryItems, LoadingReadsKindCommentAndPreviewAndAnUnreadableFileKeepsKi
         EXPECT_EQ(c.comment ? c.comment : ListItem(kBrowserStrings, 2), Text(comment));
         EXPECT_EQ(c.preview, item->GetSmallIconKey() != -1);
         EXPECT_EQ(c.preview, item->GetLargeIconKey() != -1);
+    }
+}
+
+TEST_F(LibraryItems, LoadingPassesAbortsRaisesOutOfMemoryAndDropsOtherFailures) {
+    /// A scene item whose preview step fails with `number`.
+    class TFailingItem final : public TSceneLibraryItem {
+    public:
+        explicit TFailingItem(int16_t number)
+            : TSceneLibraryItem(LibraryItemType::kObject, nullptr), fNumber(number) {}
+        void MakePreview() override { Failure(fNumber, 0); }
+
+    private:
+        int16_t fNumber;
+    };
+    const std::string path = WriteSceneFile("Room.scn"); // no preview: the step runs
+    const struct {
+        int16_t failure;
+        std::optional<int16_t> raised;
+    } kCases[] = {
+        {kAbortFailure, kAbortFailure}, {kOutOfMemoryFailure, kOutOfMemoryFailure}, {-36, std::nullopt}};
+    for (const auto& c : kCases) {
+        TFailingItem item(c.failure);
+        const auto raised = CatchRaisedFailure([&] { item.SetFile(*FileOf(path)); });
+        EXPECT_EQ(c.raised.has_value(), raised.has_value()) << c.failure;
+        if (c.raised && raised) EXPECT_EQ(*c.raised, raised->Number());
+        EXPECT_EQ(0u, item.GetKind()) << "a failed load lists nothing: " << c.failure;
     }
 }
 
