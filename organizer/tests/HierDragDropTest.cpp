@@ -1,0 +1,390 @@
+// Drags out of the hierarchy and drops onto its nodes: the copy scene a drag hands over, the drop
+// rule, which flavours a node takes, the feedback drawn, and what node lists, new nodes and shaders
+// dropped onto a node post.
+#include "organizer/hierarchy/HierDragDrop.h"
+
+#include "app/TDocumentManager.h"
+#include "components/tests/ProgramResourcesFixture.h"
+#include "foundation/KCommand.h"
+#include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KApplication.h"
+#include "framework/THeadlessSystem.h"
+#include "organizer/hierarchy/HierModule.h"
+#include "organizer/hierarchy/HierNodeCommands.h"
+#include "organizer/tests/HierTestSupport.h"
+#include "paint/ActivePaintModule.h"
+#include "paint_view/PaintEditCommands.h"
+#include "paint_view/PaintViewModule.h"
+#include "scene/TCameraNode.h"
+#include "scene/TGroupNode.h"
+#include "scene/TLightNode.h"
+#include "scene/TObjectNode.h"
+#include "scene/TScene.h"
+#include "scene/TSelection.h"
+#include "scene/TTransform.h"
+#include "scene/tests/TimeTestSupport.h"
+#include "shading/TValueShader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace HierDragDropTestFile {
+
+using hier_test::TCommandKeepingApplication;
+using hier_test::THierModule;
+using hier_test::TRecordingTreeView;
+using hier_test::TTestScene;
+
+namespace {
+
+/// An object node that notes the scene time it is copied at, and fails its copy when asked.
+class TTimedObject final : public TObjectNode {
+public:
+    TTreeItem* Clone(int32_t mode, TMasterMap*) override {
+        copiedAt = GetScene() ? GetScene()->GetTime() : -1;
+        if (failCopy) Failure(-108);
+        auto* copy = new TTimedObject;
+        CopyFrom(static_cast<int16_t>(mode), copy);
+        return copy;
+    }
+    using TObjectNode::Clone;
+    void Dispose(TPointerList*) override { delete this; }
+    int32_t GetIconId() override { return 0; }
+    OSType GetEditorKind() override { return 0; }
+    int32_t GetSubtype() override { return kPrimitiveInstanceSubtype; }
+    void DeletingDestructor(uint32_t flags) override {
+        if (flags & 1)
+            delete this;
+        else
+            this->~TTimedObject();
+    }
+    int32_t copiedAt = -2;
+    bool failCopy = false;
+};
+
+struct TSceneRelease {
+    void operator()(TScene* scene) const { scene->Release(); }
+};
+
+TPointerList* ListOf(std::initializer_list<TSceneNode*> nodes) {
+    auto* list = new TPointerList;
+    for (TSceneNode* node : nodes) list->Append(node);
+    return list;
+}
+
+/// A list of flavours, in the order given.
+struct TFlavors {
+    TFlavors(std::initializer_list<OSType> flavors) {
+        for (OSType flavor : flavors) list.Append(reinterpret_cast<void*>(uintptr_t(flavor)));
+    }
+    TPointerList list;
+};
+
+std::string Text(OSType flavor) {
+    return {char(flavor >> 24), char(flavor >> 16), char(flavor >> 8), char(flavor)};
+}
+
+/// The tree Root > G (open) > C1, C2 and Root > X, in the outline list, with a recording tree view,
+/// a shared selection and an application that keeps what is posted.
+class HierDrops : public ::testing::Test {
+protected:
+    HierDrops() {
+        g = scene.AddGroup(scene.Root(), "G");
+        c1 = scene.AddGroup(g, "C1");
+        c2 = scene.AddGroup(g, "C2");
+        x = scene.AddGroup(scene.Root(), "X");
+        auto* window = new KView;
+        tree = new TRecordingTreeView;
+        tree->port.width = 30;
+        window->AddSubView(tree);
+        hier.Module().AdoptViewTree(window);
+        hier.Module().SetDisplayMode(2);
+        hier.Module().AttachObject(scene.Root());
+        selection = &hier.NewSelection();
+        hier.Module().Refresh(scene.Root());
+    }
+    ~HierDrops() override { delete fApplication; }
+    HierModule& Module() { return hier.Module(); }
+    HierNodeDropTarget Target(TSceneNode* node, bool between, bool onName = false) {
+        return HierNodeDropTarget(tree, node, Module(), between, onName, false);
+    }
+    /// Performs the one command posted (failing the test when there is not exactly one).
+    template <class T>
+    T* PostedCommand() {
+        EXPECT_EQ(1u, fApplication->posted.size());
+        return fApplication->posted.size() == 1 ? dynamic_cast<T*>(fApplication->posted[0]) : nullptr;
+    }
+
+    THeadlessPlatform fPlatform{"/nowhere/tessera"};
+    component_test::TProgramResources resources{TESSERA_DTA_PATH}; // the names' text style
+    TCommandKeepingApplication* fApplication = new TCommandKeepingApplication;
+    TTestScene scene;
+    THierModule hier;
+    TRecordingTreeView* tree = nullptr;
+    TSelection* selection = nullptr;
+    TSceneNode *g, *c1, *c2, *x;
+};
+
+} // namespace
+
+TEST_F(HierDrops, ANodeMayNotGoIntoItsOwnSubtreeAndOntoItselfTheRuleHasNoAnswer) {
+    struct Case {
+        const char* name;
+        TSceneNode *target, *node;
+        bool answered, allowed;
+    };
+    const Case kCases[] = {
+        {"onto itself", x, x, false, true},
+        {"onto its child", c1, g, true, false},
+        {"onto its grandchild's parent's parent", c1, scene.Root(), true, false},
+        {"onto its parent", g, c1, true, true},
+        {"onto a sibling", x, g, true, true},
+    };
+    for (const Case& c : kCases) {
+        bool allowed = true;
+        EXPECT_EQ(c.answered, Module().CheckNodeDrop(c.target, c.node, allowed)) << c.name;
+        if (c.answered) EXPECT_EQ(c.allowed, allowed) << c.name;
+    }
+}
+
+TEST_F(HierDrops, AMoveOntoItsOwnDescendantDropsTheNodeAndPostsNothing) {
+    HierNodeDropTarget onC1 = Target(c1, false, true);
+    OSType flavor = kHierObjectFlavor;
+    onC1.Drop(nullptr, flavor, ListOf({g}), kDropMove, {});
+    EXPECT_TRUE(fApplication->posted.empty());
+    EXPECT_EQ(g, c1->GetParentNode());
+
+    // With a node that may move, only that one moves.
+    onC1.Drop(nullptr, flavor, ListOf({g, x}), kDropMove, {});
+    auto* move = PostedCommand<TMoveNodesCommand>();
+    ASSERT_NE(nullptr, move);
+    move->DoIt();
+    EXPECT_EQ(c1, x->GetParentNode());
+    EXPECT_EQ(scene.Root(), g->GetParentNode());
+}
+
+TEST_F(HierDrops, ACopyDropPostsTheInsertionAtTheTargetBeforeItOrAsItsLastChild) {
+    struct Case {
+        const char* name;
+        bool between;
+        TSceneNode* expectedParent;
+        TSceneNode* expectedNext;
+    };
+    for (const Case& c : {Case{"before C2", true, g, c2}, Case{"onto C2", false, c2, nullptr}}) {
+        for (KCommand* command : fApplication->posted) delete command;
+        fApplication->posted.clear();
+        TGroupNode* copy = NewGroupNode();
+        HierNodeDropTarget target = Target(c2, c.between, !c.between);
+        OSType flavor = kHierSceneFlavor;
+        target.Drop(nullptr, flavor, ListOf({copy}), kDropCopy, {});
+        auto* insert = PostedCommand<TInsertNodesCommand>();
+        ASSERT_NE(nullptr, insert) << c.name;
+        insert->DoIt();
+        EXPECT_EQ(c.expectedParent, copy->GetParentNode()) << c.name;
+        EXPECT_EQ(c.expectedNext, copy->NextSibling()) << c.name;
+        insert->UndoIt();
+    }
+}
+
+TEST_F(HierDrops, ANewObjectNeedsTheDocumentsSceneWhichNamesALight) {
+    HierNodeDropTarget onX = Target(x, false, true);
+    OSType flavor = kHierNewObjectFlavor;
+    Module().SetDocumentScene(nullptr);
+    EXPECT_FAILURE(onX.Drop(nullptr, flavor, new TLightNode, kDropCopy, {}), -5);
+    EXPECT_TRUE(fApplication->posted.empty());
+
+    Module().SetDocumentScene(&scene.Scene());
+    auto* light = new TLightNode;
+    onX.Drop(nullptr, flavor, light, kDropCopy, {});
+    auto* insert = PostedCommand<TInsertNodesCommand>();
+    ASSERT_NE(nullptr, insert);
+    TString255 name;
+    light->GetName(name);
+    EXPECT_STRNE("", name.GetText()) << "named after the scene's light counter";
+    insert->DoIt(); // the light stays in the tree
+    EXPECT_EQ(x, light->GetParentNode());
+}
+
+TEST_F(HierDrops, AShaderGoesThroughTheActivePaintModuleAndFailsWithoutOne) {
+    TMaster* master = extension_test::AddGridMesh(scene.Scene(), "M", 0);
+    TObjectNode* object = master->MakeInstance();
+    TTreeItem::InsertChild(x, object);
+    HierNodeDropTarget onObject = Target(object, false, true);
+    OSType flavor = kHierShaderFlavor;
+    TShaderNode* shader = new TValueShader;
+    shader->AddRef();
+    EXPECT_FAILURE(onObject.Drop(nullptr, flavor, shader, kDropCopy, {}), -5);
+    EXPECT_EQ(0u, shader->Release()) << "the failed drop gave up the reference it was handed";
+    EXPECT_TRUE(fApplication->posted.empty());
+
+    auto* painter = new PaintViewModule;
+    painter->AddRef();
+    SetActivePaintModule(painter);
+    shader = new TValueShader;
+    onObject.Drop(nullptr, flavor, shader, kDropCopy, {});
+    EXPECT_NE(nullptr, PostedCommand<TApplyShaderToObjectsCommand>());
+    SetActivePaintModule(nullptr);
+    for (KCommand* command : fApplication->posted) delete command;
+    fApplication->posted.clear();
+    painter->Release();
+}
+
+TEST_F(HierDrops, ANodeTakesSceneItemsOnlyBesideA3DViewAndComponentsByKind) {
+    TMaster* master = extension_test::AddGridMesh(scene.Scene(), "M", 0);
+    TObjectNode* object = master->MakeInstance();
+    TTreeItem::InsertChild(x, object);
+    auto* light = new TLightNode;
+    TTreeItem::InsertChild(x, light);
+    Module().Refresh(scene.Root());
+    const TFlavors everything{'camd', 'litd', 'scn ', 'newo', 'obj ', 'came', 'lite', 'gel ',
+                              'shdF', 'fraF', 'fleF', 'defo', 'treb', 'link', 'shdr'};
+    struct Case {
+        const char* name;
+        TSceneNode* node;
+        bool between, noComponents, withView;
+        const TPointerList& offered;
+        OSType chosen; // 0: none
+    };
+    const TFlavors components{'came', 'lite', 'defo'};
+    const TFlavors rootOnes{'link', 'treb', 'defo', 'fleF'};
+    const Case kCases[] = {
+        {"scene items beside a 3D view", c1, false, false, true, everything.list, 'obj '},
+        {"before a node nothing else", c1, true, false, false, everything.list, 0},
+        {"links first on a group", c1, false, false, false, everything.list, 'link'},
+        {"the shown root takes no link", scene.Root(), false, false, false, rootOnes.list, 'fleF'},
+        {"components refused", c1, false, true, false, components.list, 0},
+        {"a group takes a deformer", c1, false, false, false, components.list, 'defo'},
+        {"a light takes a light", light, false, false, false, components.list, 'lite'},
+        {"an object takes a deformer", object, false, false, false, components.list, 'defo'},
+    };
+    ModuleBase view(1);
+    for (const Case& c : kCases) {
+        TSelection current;
+        if (c.withView) current.SetViewModule(&view);
+        GetDocumentManager()->SetCurrentSelection(&current);
+        HierNodeDropTarget target(tree, c.node, Module(), c.between, !c.between, c.noComponents);
+        OSType chosen = 0;
+        EXPECT_EQ(c.chosen != 0, target.ChooseFlavor(c.offered, chosen)) << c.name;
+        if (c.chosen) EXPECT_EQ(Text(c.chosen), Text(chosen)) << c.name;
+        GetDocumentManager()->SetCurrentSelection(nullptr);
+        current.SetViewModule(nullptr);
+    }
+}
+
+TEST_F(HierDrops, FeedbackDrawnTwiceIsGoneAndTheNameIsFramedWithTheInvertingPen) {
+    struct Case {
+        const char* name;
+        TSceneNode* node;
+        bool between, onName;
+        Rect32 box; // the insertion box; empty: the name box is framed
+    };
+    const Case kCases[] = {
+        {"before C2", c2, true, false, hier.Record(c2).GetBeforeBox()},
+        {"after G's last child", g, false, false, hier.Record(c2).GetAfterBox()},
+        {"on X's name", x, false, true, {}},
+    };
+    for (const Case& c : kCases) {
+        tree->port.inverted.clear();
+        tree->port.framed.clear();
+        HierNodeDropTarget target = Target(c.node, c.between, c.onName);
+        target.DrawFeedback(tree->port, true);
+        target.DrawFeedback(tree->port, false);
+        if (c.box.IsEmpty()) {
+            const Rect16 name = tree->ViewToPortRect(hier.Record(x).GetNameBox());
+            ASSERT_EQ(2u, tree->port.framed.size()) << c.name;
+            for (const auto& frame : tree->port.framed) {
+                EXPECT_EQ(name, frame.rect) << c.name;
+                EXPECT_EQ(kPenModeInvert, frame.mode) << c.name;
+            }
+            EXPECT_TRUE(tree->port.inverted.empty()) << c.name;
+        } else {
+            const Rect16 box = tree->ViewToPortRect(c.box);
+            EXPECT_EQ((std::vector<Rect16>{box, box}), tree->port.inverted) << c.name;
+            EXPECT_TRUE(tree->port.framed.empty()) << c.name;
+        }
+    }
+    // The shown root's surface takes no component and shows nothing on its name.
+    tree->port.framed.clear();
+    HierNodeDropTarget root(tree, scene.Root(), Module(), false, true, true);
+    root.DrawFeedback(tree->port, true);
+    EXPECT_TRUE(tree->port.framed.empty());
+}
+
+// The drag source ------------------------------------------------------------------------------------
+
+TEST_F(HierDrops, ADraggedSceneHoldsCopiesAtTheNodesGlobalPlacesMadeAtTimeZero) {
+    g->SetPosition({1, 2, 3});
+    auto* inside = new TTimedObject;
+    inside->SetPosition({10, 0, 0});
+    TTreeItem::InsertChild(c1, inside);
+    auto* outside = new TTimedObject;
+    outside->SetPosition({0, 5, 0});
+    TTreeItem::InsertChild(x, outside);
+    scene.Root()->SetSceneInSubtree(&scene.Scene());
+    time_test::InstallKeptTime(*scene.Scene().GetTimeManager());
+    scene.Scene().SetTime(900);
+    selection->Select(inside, false, false, false);
+    selection->Select(outside, false, false, false);
+
+    HierDragSource source(Module(), tree);
+    const TFlavors offered{'obj ', 'scn ', 'litd', 'camd'};
+    EXPECT_EQ(offered.list.Count(), source.GetFlavors().Count());
+    for (int32_t i = 1; i <= offered.list.Count(); ++i)
+        EXPECT_EQ(KDragSource::FlavorAt(offered.list, i), KDragSource::FlavorAt(source.GetFlavors(), i));
+    std::unique_ptr<TScene, TSceneRelease> copy(
+        static_cast<TScene*>(source.GetData(kHierSceneFlavor, kDropCopy)));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(900, scene.Scene().GetTime()) << "back at its time";
+    EXPECT_EQ(0, inside->copiedAt);
+    TSceneNode* root = copy->GetTreeRoot();
+    ASSERT_NE(nullptr, root);
+    TString255 name, expected;
+    root->GetName(name);
+    TScene::GetDefaultSceneName(expected);
+    EXPECT_STREQ(expected.GetText(), name.GetText());
+    auto* first = static_cast<TSceneNode*>(root->FirstChild());
+    ASSERT_NE(nullptr, first);
+    auto* second = static_cast<TSceneNode*>(first->NextSibling());
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(nullptr, second->NextSibling());
+    const Vector3 p1 = first->GetGlobalMatrix().translation, p2 = second->GetGlobalMatrix().translation;
+    EXPECT_FLOAT_EQ(11, p1.x);
+    EXPECT_FLOAT_EQ(2, p1.y);
+    EXPECT_FLOAT_EQ(3, p1.z);
+    EXPECT_FLOAT_EQ(5, p2.y);
+
+    // A copy that fails leaves the scene at its time too.
+    outside->failCopy = true;
+    EXPECT_FAILURE(source.GetData(kHierSceneFlavor, kDropCopy), -108);
+    EXPECT_EQ(900, scene.Scene().GetTime());
+    EXPECT_FAILURE(source.GetData(kHierObjectFlavor, kDropCopy), -108);
+}
+
+TEST_F(HierDrops, ADraggedObjectListHoldsTheSelectedNodesOrForACopyTheirCopies) {
+    selection->Select(c1, false, false, false);
+    selection->Select(x, false, false, false);
+    HierDragSource source(Module(), tree);
+    EXPECT_EQ(tree, source.GetSourceView());
+    std::unique_ptr<TPointerList> moved(
+        static_cast<TPointerList*>(source.GetData(kHierObjectFlavor, kDropMove)));
+    ASSERT_NE(nullptr, moved);
+    ASSERT_EQ(2, moved->Count());
+    EXPECT_EQ(c1, moved->At(1));
+    EXPECT_EQ(x, moved->At(2));
+    std::unique_ptr<TPointerList> copied(
+        static_cast<TPointerList*>(source.GetData(kHierObjectFlavor, kDropCopy)));
+    ASSERT_NE(nullptr, copied);
+    ASSERT_EQ(2, copied->Count());
+    for (int32_t i = 1; i <= 2; ++i) {
+        auto* node = static_cast<TSceneNode*>(copied->At(i));
+        EXPECT_NE(moved->At(i), node);
+        EXPECT_EQ(nullptr, node->Parent());
+        DisposeDetachedTree(node);
+    }
+    EXPECT_EQ(nullptr, source.GetData('link', kDropCopy));
+}
+
+} // namespace HierDragDropTestFile
