@@ -58,8 +58,15 @@ OSType PaneId(KView* pane) {
 void DisposeLoose(const TPointerList* items) {
     for (int32_t i = 1; items && i <= items->Count(); ++i) {
         auto* node = static_cast<TSceneNode*>(items->At(i));
-        if (node && !node->Parent()) TTreeItem::DisposeSubtree(node, nullptr);
+        if (node && !node->Parent()) DisposeDroppedNode(node);
     }
+}
+
+/// Whether `node` is an object whose master the master list shows.
+bool HasListedMaster(TSceneNode* node) {
+    if (node->GetKind() != kObjectNodeKind) return false;
+    const int32_t subtype = static_cast<TObjectNode*>(node)->GetSubtype();
+    return subtype == kPrimitiveInstanceSubtype || subtype == kSceneInstanceSubtype;
 }
 
 } // namespace
@@ -84,17 +91,17 @@ KView* HierModule::FindDropTarget(OSType kind, Point32 point, OSType& accepted) 
     if (!IsSceneItemsKind(kind) && !IsShaderDragKind(kind))
         return ModuleBase::FindDropTarget(kind, point, accepted);
     KTargetViewSaver saver(window);
-    // The pane under the mouse, in the window's coordinates.
-    KView* pane = nullptr;
-    Point32 local = kFarPoint;
-    if (point != kFarPoint && window)
-        if (KWindowPeer* peer = window->GetWindowPeer()) {
-            Point16 mouse;
-            GetGlobalMouse(mouse);
-            peer->GlobalToLocal(mouse);
-            local = window->PortToViewPoint(mouse);
-            pane = window->FindViewAt(kind, local, fDropPane);
-        }
+    // The pane under the mouse; the mouse in a view's coordinates (its port is the focused one's).
+    KWindowPeer* peer = window && point != kFarPoint ? window->GetWindowPeer() : nullptr;
+    Point16 mouse{};
+    if (peer) GetGlobalMouse(mouse);
+    const auto mouseIn = [&](KView& view) {
+        Point16 local = mouse;
+        if (!view.Focus(true, nullptr)) return kFarPoint;
+        peer->GlobalToLocal(local);
+        return view.PortToViewPoint(local);
+    };
+    KView* pane = peer ? window->FindViewAt(kind, mouseIn(*window), fDropPane) : nullptr;
     const auto ask = [&](KView* asked, Point32 at) -> intptr_t {
         switch (PaneId(asked)) {
         case kMasterPaneId:
@@ -108,7 +115,8 @@ KView* HierModule::FindDropTarget(OSType kind, Point32 point, OSType& accepted) 
     // The pane left takes its feedback away.
     if (fDropPane && pane != fDropPane) fLastDropAnswer = ask(fDropPane, kFarPoint);
     fDropPane = pane;
-    fLastDropAnswer = pane ? ask(pane, local) : 0;
+    fLastDropAnswer = pane ? ask(pane, mouseIn(*pane)) : 0;
+
     if (!fLastDropAnswer) return nullptr;
     accepted = kind;
     return pane;
@@ -145,7 +153,7 @@ intptr_t HierModule::FindDropTargetInTree(OSType kind, Point32 point, intptr_t p
     KView* tree = fTreeView;
     if (!tree || !fShownRoot || !tree->Focus(true, nullptr)) return 0;
     const bool far = point == kFarPoint;
-    const Point32 local = far ? kFarPoint : tree->WindowToViewPoint(point);
+    const Point32 local = point;
     const bool shaderKind = IsShaderDragKind(kind);
     const auto isSelected = [this](TSceneNode* node) { return fSelection && fSelection->IsSelected(node); };
     const Rect32 oldMark = fInsertionMark;
@@ -269,8 +277,9 @@ void HierModule::DropOnMasterList(TPointerList& items) {
         THierRefreshHold hold(*this);
         for (int32_t i = 1; i <= items.Count(); ++i) {
             auto* item = static_cast<TSceneNode*>(items.At(i));
-            // Only objects stand on the list as they are; the others go in a scene of their own.
-            TSceneNode* added = item->GetKind() == kObjectNodeKind ? item : WrapInSceneInstance(item);
+            // Only objects with a master of their own (primitives and scene instances) stand on
+            // the list as they are; groups, lights and cameras go in a scene of their own.
+            TSceneNode* added = HasListedMaster(item) ? item : WrapInSceneInstance(item);
             TTreeItem::InsertChild(root, added);
         }
     }
@@ -307,7 +316,7 @@ void HierModule::DropIntoTree(TPointerList& items) {
             auto* instance = dynamic_cast<TSceneInstance*>(node);
             if (instance && shownScene && instance->GetInstancedScene() == shownScene) {
                 // A scene cannot hold itself.
-                TTreeItem::DisposeSubtree(node, nullptr);
+                DisposeDroppedNode(node);
                 continue;
             }
             if (target == dropTarget && dropBefore)
@@ -341,7 +350,7 @@ void HierModule::DropIntoTree(TPointerList& items) {
     } catch (const TFailure&) {
         DeselectAll(true, true, true);
         TTreeItem::Remove(node);
-        TTreeItem::DisposeSubtree(node, nullptr);
+        DisposeDroppedNode(node);
         Refresh(target);
     }
 }

@@ -234,7 +234,7 @@ public:
     /// unless a drag of the pane's own masters runs; its frame is drawn when it turns on and again
     /// (removed) at the far point. 0 otherwise.
     intptr_t FindDropTargetInMasters(OSType kind, Point32 point, intptr_t previous);
-    /// The tree pane's answer for `kind` at `point` (the window's coordinates, or the far
+    /// The tree pane's answer for `kind` at `point` (the tree view's coordinates, or the far
     /// point): a node, or for 'shad' and 'shdb' the shared `HierShaderDropRecord`; 0 for none.
     /// A scene dragged over no node looks for the insertion point before or after a node (the
     /// mark drawn once when it changes); the target's highlight follows.

@@ -4,6 +4,9 @@
 #include "organizer/hierarchy/HierDragDrop.h"
 
 #include "app/TDocumentManager.h"
+#include "app/TSceneApplication.h"
+#include "app/tests/SceneApplicationSupport.h"
+#include "components/tests/ModuleTestSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/KCommand.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -11,13 +14,19 @@
 #include "framework/THeadlessSystem.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/hierarchy/HierNodeCommands.h"
+#include "organizer/hierarchy/HierNodeData.h"
+#include "organizer/hierarchy/HierOpenCommands.h"
+#include "organizer/hierarchy/HierViews.h"
 #include "organizer/tests/HierTestSupport.h"
 #include "paint/ActivePaintModule.h"
 #include "paint_view/PaintEditCommands.h"
 #include "paint_view/PaintViewModule.h"
+#include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
+#include "scene/TMaster.h"
 #include "scene/TObjectNode.h"
 #include "scene/TScene.h"
 #include "scene/TSelection.h"
@@ -27,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -385,6 +396,255 @@ TEST_F(HierDrops, ADraggedObjectListHoldsTheSelectedNodesOrForACopyTheirCopies) 
         DisposeDetachedTree(node);
     }
     EXPECT_EQ(nullptr, source.GetData('link', kDropCopy));
+}
+
+} // namespace HierDragDropTestFile
+
+// Scene items dragged over a hierarchy window on the program's screen ------------------------------
+
+namespace HierDragDropTestFile {
+
+namespace {
+
+/// A hierarchy window (template 9300, the outline list) showing Root > G (open) > C1, C2 and
+/// Root > X, and a second hierarchy module whose master pane drags the one master M of a scene
+/// of its own.
+class HierDropWindow : public app_test::SceneApplicationWindows {
+protected:
+    HierDropWindow() : SceneApplicationWindows({'test'}) {
+        std::vector<uint8_t> record =
+            component_test::MakeModuleRecord('modu', kHierarchyWindowKind, '****', 0, 0, 0);
+        record[140] = record[141] = 0;
+        fManager->AddModuleFamily(
+            AddModuleFromRecord(record, &NewHierModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
+        g = fScene.AddGroup(fScene.Root(), "G");
+        c1 = fScene.AddGroup(g, "C1");
+        c2 = fScene.AddGroup(g, "C2");
+        x = fScene.AddGroup(fScene.Root(), "X");
+        TModuleRequest request;
+        request.family = kHierarchyWindowKind;
+        request.object = fScene.Root();
+        request.location = {.h = 60, .v = 60};
+        request.size = {.h = 320, .v = 260};
+        fWindow = Keep(fManager->OpenModuleWindow(request));
+        fModule = fWindow ? dynamic_cast<HierModule*>(fManager->FindModuleOfWindow(fWindow)) : nullptr;
+        if (!fModule) return;
+        fWindow->Open();
+        fModule->SetSelection(new TSelection);
+        fModule->SetDisplayMode(2);
+        fModule->Refresh(fScene.Root());
+        winapi::testing::RunUntilIdle();
+        // The dragging side.
+        fMaster = extension_test::AddGridMesh(fSourceScene.Scene(), "M", 0);
+        fSource->AddRef();
+        fSource->SetSelection(new TSelection);
+        fSource->AttachObject(fSourceScene.Root());
+        fSource->GetSelection()->AddMaster(fMaster);
+    }
+    ~HierDropWindow() override {
+        fSource->Release();
+        // The windows, their modules and the commands they keep go before the scenes.
+        for (KWindow* window : fWindows) delete window;
+        fWindows.clear();
+        winapi::testing::RunUntilIdle();
+    }
+
+    KView& Tree() { return *fModule->GetTreeView(); }
+    HierNodeData& Record(TSceneNode* node) { return *fModule->GetNodeData(node); }
+    /// The screen point of a point of `view`.
+    Point32 OnScreen(KView& view, Point32 point) {
+        view.Focus(true, nullptr);
+        Point16 global = view.ViewToPortPoint(point);
+        fWindow->GetWindowPeer()->LocalToGlobal(global);
+        return {global.v, global.h};
+    }
+    /// The tree's points: just above C1's name (the gap before it), just below C2's (the gap
+    /// after G's last child), on X's name.
+    Point32 GapBefore(TSceneNode* node) {
+        const Rect32 name = Record(node).GetNameBox();
+        return OnScreen(Tree(), {name.top - 1, name.left + 5});
+    }
+    Point32 GapAfter(TSceneNode* node) {
+        const Rect32 name = Record(node).GetNameBox();
+        return OnScreen(Tree(), {name.bottom + 1, name.left + 5});
+    }
+    Point32 OnName(TSceneNode* node) {
+        const Rect32 name = Record(node).GetNameBox();
+        return OnScreen(Tree(), {(name.top + name.bottom) / 2, name.left + 5});
+    }
+    /// The mouse moved to `screen` and the drag told.
+    void DragTo(TMasterDragTracker& tracker, Point32 screen) {
+        winapi::testing::MoveTo(screen.h, screen.v);
+        winapi::testing::RunUntilIdle();
+        Point32 anchor{0, 0}, previous{0, 0}, current = screen;
+        tracker.TrackMouse(1, anchor, previous, current, true);
+    }
+    /// Released at `screen`: the drag's drop (the master's new instance); answers the node of
+    /// the tree that was not there before, null when none.
+    TSceneNode* DropAt(TMasterDragTracker& tracker, Point32 screen) {
+        std::vector<TTreeItem*> known;
+        TTreeIterator before(fScene.Root());
+        for (TTreeItem* item = before.First(); item; item = before.Next()) known.push_back(item);
+        DragTo(tracker, screen);
+        Point32 anchor{0, 0}, previous{0, 0}, current = screen;
+        if (!tracker.TrackMouse(2, anchor, previous, current, false)) return nullptr;
+        tracker.DoIt();
+        winapi::testing::RunUntilIdle();
+        TTreeIterator after(fScene.Root());
+        for (TTreeItem* item = after.First(); item; item = after.Next())
+            if (std::find(known.begin(), known.end(), item) == known.end())
+                return static_cast<TSceneNode*>(item);
+        return nullptr;
+    }
+    winapi::testing::Image Screen() {
+        const Rect32 frame = fWindow->GetFrame();
+        return winapi::testing::CaptureScreen({frame.left, frame.top, frame.right, frame.bottom});
+    }
+    TMasterDragTracker NewDrag() {
+        return TMasterDragTracker(*fSource, &fSourceScene.Scene(), {10, 25, 38, 53}, {0, 0});
+    }
+
+    hier_test::TDefaultViewPortReleased fPortReleased;
+    TTestScene fScene;
+    TTestScene fSourceScene;
+    TMaster* fMaster = nullptr;
+    HierModule* fSource = new HierModule;
+    KWindow* fWindow = nullptr;
+    HierModule* fModule = nullptr;
+    TSceneNode *g = nullptr, *c1 = nullptr, *c2 = nullptr, *x = nullptr;
+};
+
+} // namespace
+
+TEST_F(HierDropWindow, TheInsertionMarkIsDrawnOnceAndGoesWhenTheDragLeaves) {
+    ASSERT_NE(nullptr, fModule);
+    ASSERT_TRUE(fModule->IsTreePaneShown());
+    const winapi::testing::Image before = Screen();
+    TMasterDragTracker drag = NewDrag();
+    DragTo(drag, GapBefore(c1));
+    EXPECT_EQ(Record(c1).GetBeforeBox(), fModule->GetInsertionMark());
+    EXPECT_EQ(g, fModule->GetDropTarget());
+    EXPECT_EQ(c1, fModule->GetDropBefore());
+    EXPECT_EQ(fModule->GetTreeView(), drag.GetDropData());
+    const winapi::testing::Image marked = Screen();
+    EXPECT_FALSE(winapi::testing::ImagesEqual(marked, before)) << "the mark shows";
+    // Moved inside the same gap the mark stays as it is.
+    Point32 nearby = GapBefore(c1);
+    nearby.h += 3;
+    DragTo(drag, nearby);
+    EXPECT_TRUE(winapi::testing::ImagesEqual(Screen(), marked));
+    // Out of the window: the mark is gone.
+    DragTo(drag, {700, 1000});
+    EXPECT_TRUE(fModule->GetInsertionMark().IsEmpty());
+    EXPECT_TRUE(winapi::testing::ImagesEqual(Screen(), before));
+}
+
+TEST_F(HierDropWindow, ADroppedSceneGoesIntoTheGapBeforeOrAfterAChildOrIntoTheNodeUnderTheMouse) {
+    ASSERT_NE(nullptr, fModule);
+    struct Case {
+        const char* where;
+        std::function<Point32()> point;
+        TSceneNode* parent;
+        TSceneNode* next; // the sibling after the dropped item
+    };
+    const Case kCases[] = {
+        {"the gap before G's first child", [&] { return GapBefore(c1); }, g, c1},
+        {"the gap after G's last child", [&] { return GapAfter(c2); }, g, nullptr},
+        {"on X", [&] { return OnName(x); }, x, nullptr},
+    };
+    for (const Case& c : kCases) {
+        TMasterDragTracker drag = NewDrag();
+        TSceneNode* dropped = DropAt(drag, c.point());
+        ASSERT_NE(nullptr, dropped) << c.where;
+        EXPECT_EQ(c.parent, dropped->GetParentNode()) << c.where;
+        EXPECT_EQ(c.next, dropped->NextSibling()) << c.where;
+        EXPECT_TRUE(fModule->GetInsertionMark().IsEmpty()) << c.where;
+        EXPECT_TRUE(fModule->GetSelection()->HasSingle() && fModule->GetSelection()->First() == dropped)
+            << c.where;
+    }
+}
+
+TEST_F(HierDropWindow, DuringADragOfItsOwnMastersSelectedNodesTakeNothingAndTheMasterPaneStaysPlain) {
+    ASSERT_NE(nullptr, fModule);
+    fModule->SetDropBetweenMode(kHierSceneFlavor, -1);
+    fModule->GetSelection()->SelectOnly(c1, true);
+    fModule->GetSelection()->SelectOnly(c1, true);
+    winapi::testing::RunUntilIdle();
+    OSType accepted = 0;
+    const auto askAt = [&](Point32 screen) {
+        winapi::testing::MoveTo(screen.h, screen.v);
+        winapi::testing::RunUntilIdle();
+        return fModule->FindDropTarget(kHierSceneFlavor, screen, accepted);
+    };
+    EXPECT_EQ(nullptr, askAt(OnName(c1))) << "a selected node is no target";
+    askAt(GapBefore(c1));
+    EXPECT_TRUE(fModule->GetInsertionMark().IsEmpty()) << "nor an insertion point";
+    EXPECT_NE(c1, fModule->GetDropBefore());
+    askAt({700, 1000});
+    // The master pane.
+    fModule->GetTabView()->SelectTab(2);
+    winapi::testing::RunUntilIdle();
+    ASSERT_TRUE(fModule->IsMasterPaneShown());
+    const winapi::testing::Image before = Screen();
+    const Rect32 pane = fModule->GetMasterView()->GetExtent();
+    const Point32 middle = OnScreen(*fModule->GetMasterView(), {(pane.top + pane.bottom) / 2, 60});
+    EXPECT_EQ(nullptr, askAt(middle));
+    EXPECT_TRUE(winapi::testing::ImagesEqual(Screen(), before)) << "no frame";
+    fModule->SetDropBetweenMode(kHierSceneFlavor, 0);
+    EXPECT_EQ(fModule->GetMasterView(), askAt(middle));
+    EXPECT_FALSE(winapi::testing::ImagesEqual(Screen(), before)) << "the frame shows";
+    askAt({700, 1000});
+    EXPECT_TRUE(winapi::testing::ImagesEqual(Screen(), before)) << "and goes";
+}
+
+TEST_F(HierDropWindow, OntoTheMasterListAGroupOrLightIsWrappedInAnInstanceAndAnObjectStaysAsItIs) {
+    ASSERT_NE(nullptr, fModule);
+    fModule->GetTabView()->SelectTab(2);
+    winapi::testing::RunUntilIdle();
+    const Rect32 pane = fModule->GetMasterView()->GetExtent();
+    const Point32 middle = OnScreen(*fModule->GetMasterView(), {(pane.top + pane.bottom) / 2, 60});
+    winapi::testing::MoveTo(middle.h, middle.v);
+    winapi::testing::RunUntilIdle();
+    OSType accepted = 0;
+    ASSERT_EQ(fModule->GetMasterView(), fModule->FindDropTarget(kHierSceneFlavor, middle, accepted));
+    TGroupNode* group = NewGroupNode();
+    group->SetName(TString255("Dropped group"));
+    auto* light = new TLightNode;
+    light->SetName(TString255("Dropped light"));
+    TObjectNode* object = fMaster->MakeInstance();
+    TPointerList items;
+    for (TSceneNode* node : std::initializer_list<TSceneNode*>{group, light, object}) items.Append(node);
+    fModule->DropItems(kHierSceneFlavor, middle, &items);
+    // The root's last three children.
+    auto* last = static_cast<TSceneNode*>(fScene.Root()->LastChild());
+    ASSERT_EQ(object, last);
+    for (TSceneNode* wrapped : std::initializer_list<TSceneNode*>{light, group}) {
+        last = static_cast<TSceneNode*>(last->PreviousSibling());
+        auto* instance = dynamic_cast<TSceneInstance*>(last);
+        ASSERT_NE(nullptr, instance);
+        TString255 itemName, sceneName;
+        wrapped->GetName(itemName);
+        instance->GetInstancedScene()->GetName(sceneName);
+        EXPECT_STREQ(itemName.GetText(), sceneName.GetText());
+        EXPECT_EQ(wrapped->GetParentNode(), instance->GetInstancedScene()->GetTreeRoot());
+    }
+}
+
+TEST_F(HierDropWindow, OneLightDroppedIntoTheTreeShowsThePaletteAndStays) {
+    ASSERT_NE(nullptr, fModule);
+    const Point32 onX = OnName(x);
+    winapi::testing::MoveTo(onX.h, onX.v);
+    winapi::testing::RunUntilIdle();
+    OSType accepted = 0;
+    KView* found = fModule->FindDropTarget(kHierSceneFlavor, onX, accepted);
+    ASSERT_EQ(fModule->GetTreeView(), found);
+    auto* light = new TLightNode;
+    TPointerList items;
+    items.Append(light);
+    fModule->DropItems(kHierSceneFlavor, onX, &items);
+    winapi::testing::RunUntilIdle();
+    EXPECT_EQ(x, light->GetParentNode()) << "the palette's answer does not take it out again";
+    EXPECT_NE(nullptr, fManager->GetPropertiesPalette());
 }
 
 } // namespace HierDragDropTestFile

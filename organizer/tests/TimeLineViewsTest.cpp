@@ -333,6 +333,7 @@ protected:
     }
     ~TimeLineDocument() override {
         delete GetTimeControllerWindow();
+        RemoveTimeLine(); // the hooks the time line's window installed: later tests install their own
         delete window; // before the scene it shows
         winapi::testing::RunUntilIdle();
         KApplication& application = Application();
