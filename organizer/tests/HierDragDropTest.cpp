@@ -3,12 +3,16 @@
 // dropped onto a node post.
 #include "organizer/hierarchy/HierDragDrop.h"
 
+#include "modelers/ObjectCatalog.h"
+
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
+#include "app/TSceneDocument.h"
 #include "app/tests/SceneApplicationSupport.h"
 #include "components/tests/ModuleTestSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "foundation/KCommand.h"
+#include "foundation/KEvent.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
 #include "framework/THeadlessSystem.h"
@@ -21,8 +25,11 @@
 #include "paint/ActivePaintModule.h"
 #include "paint_view/PaintEditCommands.h"
 #include "paint_view/PaintViewModule.h"
+#include "platform/winapi/Clock.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
+#include "rendering/TRendererComponent.h"
+#include "rendering/tests/SceneRendersSupport.h"
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
@@ -322,6 +329,27 @@ TEST_F(HierDrops, FeedbackDrawnTwiceIsGoneAndTheNameIsFramedWithTheInvertingPen)
     HierNodeDropTarget root(tree, scene.Root(), Module(), false, true, true);
     root.DrawFeedback(tree->port, true);
     EXPECT_TRUE(tree->port.framed.empty());
+}
+
+TEST_F(HierDrops, APlainClickOnASelectedNodeStartsTheDragOfTheSelection) {
+    struct Case {
+        const char* name;
+        bool shift; // Shift deselects the selected node: nothing to drag
+        size_t drags;
+    };
+    for (const Case& c : {Case{"plain", false, 1}, Case{"with Shift", true, 0}}) {
+        for (KCommand* command : fApplication->posted) delete command;
+        fApplication->posted.clear();
+        selection->SelectOnly(c1, true);
+        KEvent event(nullptr);
+        event.fShift = c.shift;
+        const Rect32 name = hier.Record(c1).GetNameBox();
+        hier.Record(c1).Click(HierClick::kPlain, {name.top + 2, name.left + 2}, event);
+        size_t drags = 0;
+        for (KCommand* command : fApplication->posted)
+            drags += dynamic_cast<KDragTracker*>(command) != nullptr;
+        EXPECT_EQ(c.drags, drags) << c.name;
+    }
 }
 
 // The drag source ------------------------------------------------------------------------------------
@@ -628,6 +656,82 @@ TEST_F(HierDropWindow, OntoTheMasterListAGroupOrLightIsWrappedInAnInstanceAndAnO
         EXPECT_STREQ(itemName.GetText(), sceneName.GetText());
         EXPECT_EQ(wrapped->GetParentNode(), instance->GetInstancedScene()->GetTreeRoot());
     }
+}
+
+TEST_F(HierDropWindow, OneEditableObjectDroppedOntoTheMasterListOpensInThisWindowButTwoDoNot) {
+    ASSERT_NE(nullptr, fModule);
+    ObjectCatalog catalog(nullptr, {}, {});
+    ObjectCatalog* const previousCatalog = SetObjectCatalog(&catalog);
+    fModule->GetTabView()->SelectTab(2);
+    winapi::testing::RunUntilIdle();
+    const Rect32 pane = fModule->GetMasterView()->GetExtent();
+    const Point32 middle = OnScreen(*fModule->GetMasterView(), {(pane.top + pane.bottom) / 2, 60});
+    winapi::testing::MoveTo(middle.h, middle.v);
+    winapi::testing::RunUntilIdle();
+    // Each node has a master of its own that a modeler edits as it is.
+    const auto editable = [&] {
+        TMaster* own = extension_test::AddGridMesh(fScene.Scene(), "E", 0);
+        catalog.RegisterModeler('mdlr', own->GetTokenKey(), TString255("Mesher"), ModelerEntry::kNative);
+        return own->MakeInstance();
+    };
+    for (const int32_t count : {2, 1}) {
+        SCOPED_TRACE(count);
+        OSType accepted = 0;
+        ASSERT_EQ(fModule->GetMasterView(), fModule->FindDropTarget(kHierSceneFlavor, middle, accepted));
+        TPointerList items;
+        for (int32_t i = 0; i < count; ++i) items.Append(editable());
+        ASSERT_TRUE(static_cast<TSceneNode*>(items.At(1))->CanEditInPlace());
+        fModule->DropItems(kHierSceneFlavor, middle, &items);
+        EXPECT_EQ(count == 1 ? static_cast<TSceneNode*>(items.At(1)) : fScene.Root(),
+                  fModule->GetAttachedNode());
+    }
+    SetObjectCatalog(previousCatalog);
+}
+
+TEST_F(HierDropWindow, ScenesFindNoPlaceWhileTheWindowsDocumentRenders) {
+    ASSERT_NE(nullptr, fModule);
+    GetComponentRegistry()->RegisterFamily("Renderers", kRendererFamily, nullptr,
+                                           &NewRendererComponentInstance, session_test::kPixelRendererType,
+                                           nullptr, 1);
+    session_test::CooperativeThreads threads;
+    session_test::TSceneRenders renders("hier-drop-render");
+    auto* document = new TSceneDocument(nullptr, 0);
+    document->ResetContents();
+    fWindow->SetDocument(document);
+    TRenderSession* session = document->GetScene()->GetRenderSession();
+    ASSERT_NE(nullptr, session);
+    const Point32 onX = OnName(x);
+    winapi::testing::MoveTo(onX.h, onX.v);
+    winapi::testing::RunUntilIdle();
+    // The first tile waits until the test lets it go.
+    bool held = true;
+    session_test::gLog.onTile = [&](const Rect16&, int) {
+        for (int i = 0; i < 10000 && held; ++i) {
+            winapi::AdvanceClock(50); // its slice is over: the program thread runs
+            CoYield(0);
+        }
+    };
+    const auto endRender = [&] {
+        held = false;
+        session_test::CooperativeThreads::YieldUntil([&] { return !session->IsRendering(); });
+    };
+    TRenderSettings settings;
+    session_test::TSessionEnvironment::StillSettings(settings, 32, 32, 0x504E4700, renders.File("held.png"));
+    session->StartRender(settings, false, false, 0);
+    session_test::CooperativeThreads::YieldUntil(
+        [&] { return !session_test::gLog.Rects().empty() || !session->IsRendering(); });
+    EXPECT_TRUE(document->IsRendering());
+    if (document->IsRendering()) {
+        OSType accepted = 0;
+        EXPECT_EQ(nullptr, fModule->FindDropTarget(kHierSceneFlavor, onX, accepted)) << "the scene renders";
+        endRender();
+        EXPECT_EQ(fModule->GetTreeView(), fModule->FindDropTarget(kHierSceneFlavor, onX, accepted))
+            << "the render has ended";
+        fModule->DropItems(kHierSceneFlavor, onX, nullptr);
+    }
+    endRender();
+    fWindow->SetDocument(nullptr);
+    document->Free();
 }
 
 TEST_F(HierDropWindow, OneLightDroppedIntoTheTreeShowsThePaletteAndStays) {
