@@ -352,6 +352,24 @@ TEST_F(HierDrops, APlainClickOnASelectedNodeStartsTheDragOfTheSelection) {
     }
 }
 
+TEST_F(HierDrops, ShaderDragsFindOnlyNodesThatTakeShadingAndTheHighlightFollows) {
+    TMaster* master = extension_test::AddGridMesh(scene.Scene(), "M", 0);
+    TObjectNode* object = master->MakeInstance();
+    TTreeItem::InsertChild(x, object);
+    Module().Refresh(scene.Root());
+    const auto onName = [&](TSceneNode* node) {
+        const Rect32 box = hier.Record(node).GetNameBox();
+        return Point32{box.top + 2, box.left + 2};
+    };
+    const intptr_t answer = Module().FindDropTargetInTree(kHierShaderDragFlavor, onName(object), 0);
+    ASSERT_EQ(reinterpret_cast<intptr_t>(&GetHierShaderDropRecord()), answer);
+    EXPECT_EQ(object, GetHierShaderDropRecord().target);
+    EXPECT_TRUE(hier.Record(object).IsSelected()) << "highlighted";
+    EXPECT_EQ(0, Module().FindDropTargetInTree(kHierShaderDragFlavor, onName(g), answer))
+        << "a group takes none";
+    EXPECT_FALSE(hier.Record(object).IsSelected()) << "the highlight went with the pointer";
+}
+
 // The drag source ------------------------------------------------------------------------------------
 
 TEST_F(HierDrops, ADraggedSceneHoldsCopiesAtTheNodesGlobalPlacesMadeAtTimeZero) {
