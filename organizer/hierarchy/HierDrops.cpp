@@ -116,7 +116,6 @@ KView* HierModule::FindDropTarget(OSType kind, Point32 point, OSType& accepted) 
     if (fDropPane && pane != fDropPane) fLastDropAnswer = ask(fDropPane, kFarPoint);
     fDropPane = pane;
     fLastDropAnswer = pane ? ask(pane, mouseIn(*pane)) : 0;
-
     if (!fLastDropAnswer) return nullptr;
     accepted = kind;
     return pane;
