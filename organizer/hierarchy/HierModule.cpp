@@ -250,21 +250,12 @@ void HierModule::SelectionChanged() {
     if (auto* pane = dynamic_cast<THCIconView*>(fMasterView)) pane->RedrawChangedMasters();
 }
 
-KView* HierModule::FindDropTarget(OSType kind, Point32 point, OSType& accepted) {
-    return ModuleBase::FindDropTarget(kind, point, accepted);
-}
-
-void HierModule::DropItems(OSType kind, Point32 point, void* items) {
-    ModuleBase::DropItems(kind, point, items);
-}
-
 void HierModule::SetClientStateBelow(intptr_t value, intptr_t token) {
     ::SetClientStateBelow(fShownRoot, this, static_cast<int32_t>(value), token);
 }
 
-bool HierModule::CheckNodeDrop(TSceneNode* node, TSceneNode* target, bool& allowed) {
-    allowed = IsHierNodeDropAllowed(*this, node, target);
-    return true;
+bool HierModule::CheckNodeDrop(TSceneNode* target, TSceneNode* node, bool& allowed) {
+    return IsHierNodeDropAllowed(target, node, allowed);
 }
 
 void* HierModule::GetSelectionData() {
@@ -577,9 +568,13 @@ TModuleInfo* RegisterHierComponent() {
     return info;
 }
 
-// Seams -------------------------------------------------------------------------------------------
+// Drop rules --------------------------------------------------------------------------------------
 
-bool IsHierNodeDropAllowed(HierModule&, TSceneNode*, TSceneNode*) {
+bool IsHierNodeDropAllowed(TSceneNode* target, TSceneNode* node, bool& allowed) {
+    if (node == target) return false;
+    allowed = true;
+    for (TTreeItem* up = target; up; up = up->Parent())
+        if (up == node) allowed = false;
     return true;
 }
 

@@ -120,15 +120,24 @@ public:
     TSelection* GetSelection() override;
     /// The master pane redraws the masters whose selected byte changed.
     void SelectionChanged() override;
-    /// FIXME(Hierarchy 4): drops on the tree; the base's until then.
+    /// None while the document renders. 'scn ', 'scnd', 'shad' and 'shdb': the pane under the
+    /// mouse (the global mouse position; `point` only as the far point {0x8000, 0x8000}, which
+    /// the drag sends when it leaves the window) answers through `FindDropTargetInMasters` or
+    /// `FindDropTargetInTree`; a pane left is asked with the far point so that its feedback goes.
+    /// Answers the pane (with `accepted` = `kind`) when it has a target, else null. Other kinds:
+    /// the base's.
     KView* FindDropTarget(OSType kind, Point32 point, OSType& accepted) override;
+    /// The drop at the place `FindDropTarget` answered last (see the .cpp): 'scn ' and 'scnd'
+    /// (`items`: a `TPointerList*` of nodes not in a tree, handed over; null only takes the
+    /// feedback away) onto the master list or into the tree; 'shad' and 'shdb' (`items`: the
+    /// shader) handed to the partner's window module for the target node. Other kinds: the base's.
     void DropItems(OSType kind, Point32 point, void* items) override;
     /// DrawTree: `value` is the port to draw into (null: the tree view's), `rect` the update area.
     void RedrawRect(intptr_t value, const Rect32& rect) override;
     /// SetStateBelow: `SetClientStateBelow` over the shown root.
     void SetClientStateBelow(intptr_t value, intptr_t token) override;
-    /// `IsHierNodeDropAllowed`.
-    bool CheckNodeDrop(TSceneNode* node, TSceneNode* target, bool& allowed) override;
+    /// `IsHierNodeDropAllowed`(`target`, `node`).
+    bool CheckNodeDrop(TSceneNode* target, TSceneNode* node, bool& allowed) override;
     bool DoMouseDown(Point32 point, KEvent& event) override;
     /// The partner module; null without a selection.
     void* GetSelectionData() override;
@@ -213,9 +222,30 @@ public:
         fContentWidth = width;
         fContentHeight = height;
     }
-    /// While masters are dragged from the master pane (`mode` -1 for `kind` 'scn '; 0 ends it).
-    void SetDropBetweenMode(OSType kind, int32_t mode) { fDropMode = kind ? mode : 0; }
+    /// While masters are dragged from the master pane (`mode` -1 for `kind` 'scn '; 0 ends it):
+    /// selected nodes are then neither targets nor insertion points and the master pane takes
+    /// nothing. Clears the insertion mark.
+    void SetDropBetweenMode(OSType kind, int32_t mode);
     int32_t GetDropBetweenMode() const { return fDropMode; }
+
+    // Module-level drops (HierDrops.cpp) ---------------------------------------------------------
+
+    /// The master pane's answer for `kind` ('scn ' and 'scnd' only): -1 (onto the master list)
+    /// unless a drag of the pane's own masters runs; its frame is drawn when it turns on and again
+    /// (removed) at the far point. 0 otherwise.
+    intptr_t FindDropTargetInMasters(OSType kind, Point32 point, intptr_t previous);
+    /// The tree pane's answer for `kind` at `point` (the tree view's coordinates, or the far
+    /// point): a node, or for 'shad' and 'shdb' the shared `HierShaderDropRecord`; 0 for none.
+    /// A scene dragged over no node looks for the insertion point before or after a node (the
+    /// mark drawn once when it changes); the target's highlight follows.
+    intptr_t FindDropTargetInTree(OSType kind, Point32 point, intptr_t previous);
+    /// The place the last answer named (tree view coordinates) and the node a drop goes before.
+    const Rect32& GetInsertionMark() const { return fInsertionMark; }
+    TSceneNode* GetDropTarget() const { return fDropTarget; }
+    TSceneNode* GetDropBefore() const { return fDropBefore; }
+    KView* GetDropPane() const { return fDropPane; }
+    /// What `FindDropTarget` answered last (0 none, -1 the master list, else the pane's answer).
+    intptr_t GetLastDropAnswer() const { return fLastDropAnswer; }
     /// When the scene's render session is free, opens and selects the document's scene settings
     /// window.
     void OpenSceneSettings();
@@ -278,6 +308,12 @@ private:
     void DrawRecord(KPort& port, const Rect32& area, TSceneNode* node);
     void ToggleGroup(TSceneNode* group);
     TSceneNode* FindShownFor(TSceneNode* picked);
+    // Module-level drops (HierDrops.cpp).
+    void InvertInsertionMark(const Rect32& mark);
+    void ToggleDropHighlight(TSceneNode* node);
+    void FrameMasterPane();
+    void DropOnMasterList(TPointerList& items);
+    void DropIntoTree(TPointerList& items);
 
     KView* fWindowView = nullptr; ///< owned; weak while the window holds it too
     KView* fTreeView = nullptr;
@@ -298,6 +334,7 @@ private:
     uint8_t fRefreshHold = 0;
     int32_t fDropMode = 0;
     Rect32 fInsertionMark;
+    intptr_t fLastDropAnswer = 0;
     // Layout state of one LayoutTree run.
     Point32 fOrigin;
     int32_t fMaxLevel = 0;
@@ -319,9 +356,17 @@ constexpr int16_t kHierWindowTemplate = 9300, kHierCompactWindowTemplate = 9301;
 constexpr int16_t kHierTitleString = 9330;
 constexpr int16_t kHierTextStyle = 3800;
 
-/// Whether `node` may be dropped on `target` in the hierarchy.
-/// FIXME(Hierarchy 4): the drop rules; until then every drop is allowed.
-bool IsHierNodeDropAllowed(HierModule& module, TSceneNode* node, TSceneNode* target);
+/// Whether the hierarchy answers a drop of `node` onto `target`: not for a node onto itself;
+/// else answered, with `allowed` false when `node` is one of `target`'s ancestors.
+bool IsHierNodeDropAllowed(TSceneNode* target, TSceneNode* node, bool& allowed);
+
+/// The record the tree answers for the shader drags 'shad' and 'shdb': the target node and a
+/// zero word. One for the program, as only one drag runs at a time.
+struct HierShaderDropRecord {
+    TSceneNode* target = nullptr;
+    intptr_t reserved = 0;
+};
+HierShaderDropRecord& GetHierShaderDropRecord();
 
 /// A refresh hold of `module` for the scope's lifetime (`BeginRefreshHold`, then
 /// `EndRefreshHold` on every exit path, failures included).

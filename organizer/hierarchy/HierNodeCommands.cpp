@@ -54,8 +54,8 @@ void DisposeDetached(const TPointerList& nodes) {
     }
 }
 
-/// A scene instance holding `node` in a new scene of its own: the scene is named after the node,
-/// its root is a new group named as new scenes are, with the node as its child.
+} // namespace
+
 TSceneNode* WrapInSceneInstance(TSceneNode* node) {
     TString255 name;
     node->GetName(name);
@@ -74,8 +74,6 @@ TSceneNode* WrapInSceneInstance(TSceneNode* node) {
     instance->CenterHotPoint();
     return instance;
 }
-
-} // namespace
 
 // Insert ------------------------------------------------------------------------------------------
 

@@ -26,6 +26,10 @@ enum class HierInsertPlace : uint8_t { LastChild, Before };
 /// Whether an inserted camera opens in a new window.
 enum class HierOpenInWindow : uint8_t { No, Yes };
 
+/// A new scene instance (the caller's) of a new scene named after `node`, whose root, a new group
+/// named as new scenes are, holds `node`; its hot point centred.
+TSceneNode* WrapInSceneInstance(TSceneNode* node);
+
 /// 9481: new nodes (objects, cameras) go before `reference` or last under it, selected; a camera
 /// is bound to the standard view it carries. Destroyed undone (or never done) it disposes them.
 class TInsertNodesCommand final : public KCommand {

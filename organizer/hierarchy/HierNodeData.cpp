@@ -12,6 +12,7 @@
 #include "framework/KUIDefaults.h"
 #include "framework/KView.h"
 #include "organizer/hierarchy/HierMasterCommands.h"
+#include "organizer/hierarchy/HierDragDrop.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSelection.h"
@@ -276,7 +277,7 @@ bool HierNodeData::MeetsIconOrName(const Rect32& area) const {
 
 // Clicks ------------------------------------------------------------------------------------------
 
-void HierNodeData::Click(int32_t kind, Point32, KEvent& event) {
+void HierNodeData::Click(int32_t kind, Point32 point, KEvent& event) {
     TSelection* selection = fModule.GetSelection();
     if (!selection) return;
     // 1. The selection.
@@ -301,8 +302,7 @@ void HierNodeData::Click(int32_t kind, Point32, KEvent& event) {
     // 2. and 3. What the kind asks for.
     switch (kind) {
     case HierClick::kPlain:
-        // FIXME(Hierarchy 4): a `HierDragSource` and the drag tracking command of the selected
-        // node are posted here; until then a plain click only selects.
+        if (IsSelected()) PostHierNodeDrag(fModule, fNode, point);
         break;
     case HierClick::kProperties:
         ShowPropertiesPalette(fNode, fModule.GetCommandHandler(), false, false);

@@ -296,6 +296,10 @@ void HierModule::DrawConnectorToSibling(KPort& port, HierNodeData& node, HierNod
 
 void HierModule::RevealNode(TSceneNode* node, bool) {
     if (!fTreeView || !node) return;
+    // Only the shown tree's nodes have a place (and records that go with the tree).
+    TTreeItem* up = node;
+    while (up && up != fShownRoot) up = up->Parent();
+    if (!up) return;
     if (HierNodeData* record = GetNodeData(node)) fTreeView->RevealRect(record->GetIconBox(), {48, 48}, true);
 }
 

@@ -45,26 +45,7 @@ public:
     std::vector<int32_t> performed;
 };
 
-/// An application that keeps the commands posted to it.
-class TRecordingApplication final : public KApplication {
-public:
-    ~TRecordingApplication() override {
-        for (KCommand* command : posted) delete command;
-    }
-    void PostCommand(KCommand* command) override { posted.push_back(command); }
-    std::vector<int32_t> Numbers() const {
-        std::vector<int32_t> numbers;
-        for (KCommand* command : posted) numbers.push_back(command->GetCommandNumber());
-        return numbers;
-    }
-    template <class T>
-    int32_t Count() const {
-        int32_t count = 0;
-        for (KCommand* command : posted) count += dynamic_cast<T*>(command) != nullptr;
-        return count;
-    }
-    std::vector<KCommand*> posted;
-};
+using TRecordingApplication = hier_test::TCommandKeepingApplication;
 
 /// A module whose window view holds only the master pane 'Objs', showing a scene of `count`
 /// masters named M1, M2, ... in display mode `mode`.

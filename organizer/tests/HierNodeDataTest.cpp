@@ -19,31 +19,10 @@
 namespace HierNodeDataTestFile {
 
 using hier_test::THierModule;
+using hier_test::TRecordingTreeView;
 using hier_test::TTestScene;
 
 namespace {
-
-/// A port that records the rectangles it inverts.
-class TInvertPort final : public KPort {
-public:
-    void InvertRect(const Rect16& rect) override { inverted.push_back(rect); }
-    void SetFont(const KFontSpec&) override {}
-    int16_t TextWidth(const TString&) override { return width; }
-    std::vector<Rect16> inverted;
-    int16_t width = 0;
-};
-
-/// A tree view that is always focused on the recording port.
-class TRecordingTreeView final : public KView {
-public:
-    TRecordingTreeView() {
-        SetId(kHierarchyModule);
-        SetFrame({0, 0, 600, 800}, false, false);
-    }
-    KPort* GetPort() override { return &port; }
-    bool Focus(bool, KPort*) override { return true; }
-    TInvertPort port;
-};
 
 Rect16 ToRect16(const Rect32& r) {
     return r.ToRect16();
@@ -88,6 +67,38 @@ TEST(HierNodeData, AMeasuredNameGetsItsWidthAndFourPixels) {
     HierNodeData& record = hier.Record(node);
     record.SetLocation({25, 33});
     EXPECT_EQ((Rect32{25, 35, 38, 75}), record.GetNameBox());
+}
+
+TEST(HierNodeData, TheInsertionBoxesBeforeAndAfterANodeFollowTheDisplayMode) {
+    component_test::TProgramResources resources{TESSERA_DTA_PATH}; // the names' text style
+    TTestScene scene;
+    TSceneNode* node = scene.AddGroup(scene.Root(), "Name");
+    THierModule hier;
+    auto* window = new KView;
+    auto* view = new TRecordingTreeView;
+    view->port.width = 36;
+    window->AddSubView(view);
+    hier.Module().AdoptViewTree(window);
+    hier.Module().AttachObject(scene.Root());
+    HierNodeData& record = hier.Record(node);
+    struct Case {
+        int32_t mode;
+        Point32 at;
+        Rect32 box; // the icon box in the tree modes, else the name box
+        Rect32 before, after;
+    };
+    const Case kCases[] = {
+        {0, {100, 50}, {100, 50, 128, 78}, {100, 42, 128, 45}, {100, 83, 128, 86}},
+        {2, {25, 33}, {25, 35, 38, 75}, {24, 35, 26, 75}, {37, 35, 39, 75}},
+        {4, {100, 50}, {100, 50, 128, 78}, {}, {}},
+    };
+    for (const Case& c : kCases) {
+        hier.Module().SetDisplayMode(c.mode);
+        record.SetLocation(c.at);
+        EXPECT_EQ(c.box, c.mode == 2 ? record.GetNameBox() : record.GetIconBox()) << "mode " << c.mode;
+        EXPECT_EQ(c.before, record.GetBeforeBox()) << "mode " << c.mode;
+        EXPECT_EQ(c.after, record.GetAfterBox()) << "mode " << c.mode;
+    }
 }
 
 TEST(HierNodeData, HitTestsFollowTheDisplayMode) {

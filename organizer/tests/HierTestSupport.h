@@ -35,6 +35,27 @@ public:
     std::vector<int32_t> posted;
 };
 
+/// An application that keeps the commands posted to it (deleted with it).
+class TCommandKeepingApplication final : public KApplication {
+public:
+    ~TCommandKeepingApplication() override {
+        for (KCommand* command : posted) delete command;
+    }
+    void PostCommand(KCommand* command) override { posted.push_back(command); }
+    std::vector<int32_t> Numbers() const {
+        std::vector<int32_t> numbers;
+        for (KCommand* command : posted) numbers.push_back(command->GetCommandNumber());
+        return numbers;
+    }
+    template <class T>
+    int32_t Count() const {
+        int32_t count = 0;
+        for (KCommand* command : posted) count += dynamic_cast<T*>(command) != nullptr;
+        return count;
+    }
+    std::vector<KCommand*> posted;
+};
+
 /// A scene whose root group is named "Root".
 class TTestScene {
 public:
@@ -89,6 +110,38 @@ private:
     TDocumentManager fManager;
     HierModule* fModule;
     KView* fTree = nullptr;
+};
+
+/// A port that records the rectangles it inverts and frames (with the pen mode they were framed
+/// in) and measures every text `width` wide.
+class TInvertPort final : public KPort {
+public:
+    void InvertRect(const Rect16& rect) override { inverted.push_back(rect); }
+    void FrameRect(const Rect16& rect) override { framed.push_back({rect, penMode}); }
+    void SetPen(int32_t mode, int32_t, int16_t, uint16_t, uint16_t, uint16_t) override { penMode = mode; }
+    void SetPenNormal() override { penMode = kPenModeCopy; }
+    void SetFont(const KFontSpec&) override {}
+    int16_t TextWidth(const TString&) override { return width; }
+    struct Frame {
+        Rect16 rect;
+        int32_t mode;
+    };
+    std::vector<Rect16> inverted;
+    std::vector<Frame> framed;
+    int32_t penMode = kPenModeCopy;
+    int16_t width = 0;
+};
+
+/// A tree view 'hier' that is always focused on the recording port.
+class TRecordingTreeView final : public KView {
+public:
+    TRecordingTreeView() {
+        SetId(kHierarchyModule);
+        SetFrame({0, 0, 600, 800}, false, false);
+    }
+    KPort* GetPort() override { return &port; }
+    bool Focus(bool, KPort*) override { return true; }
+    TInvertPort port;
 };
 
 /// Deletes the views' default port when it goes: views outside a window (a tab view measuring
