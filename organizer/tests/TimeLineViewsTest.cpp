@@ -23,7 +23,6 @@
 #include "framework/KMenu.h"
 #include "framework/KOffscreen.h"
 #include "framework/KPort.h"
-#include "framework/KDialogBehavior.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "image_module/TFrameRatePopup.h"
@@ -333,7 +332,6 @@ protected:
         line->Refresh(nullptr);
     }
     ~TimeLineDocument() override {
-        RemoveTimeLine(); // a test that installed the hooks leaves none to the next
         delete GetTimeControllerWindow();
         RemoveTimeLine(); // the hooks the time line's window installed: later tests install their own
         delete window; // before the scene it shows
