@@ -2,7 +2,8 @@
 // scenes of our own at 1024 x 768 (ray depth 5), with anti-aliasing off and on, on one thread
 // and on every processor: the render phase only, from `PrepareRender` to the last tile (one
 // clone per worker thread, tiles of 64 x 64 handed out row by row, as the render session drives
-// a renderer). Start-up, scene reading and file output are outside the measurement.
+// a renderer). Start-up, scene reading, the output image (made once, its pixels paged in before
+// the first render) and file output are outside the measurement.
 //
 // Scenes (extensions/tests/RayTracerScenes.h): "simple" (a sphere on a plane, one light),
 // "spheres" (10 x 10 diffuse, reflective and glass spheres on a checker, two lights) and "mesh"
@@ -48,6 +49,47 @@ using raytracer_test::RayScene;
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr uint32_t kPngType = 0x504E4700; // 'PNG' and a zero byte
 
+/// A 32-bit palette image of the frame (it writes PNG files), with its `IImage`. Its pixels are
+/// paged in when it is made: the output is prepared before a render, as the render session
+/// prepares its own, and a frame's workers would otherwise wait for the page-in of the whole
+/// image on the thread that serves them (fresh pages cost a fault each).
+class TFrameImage {
+public:
+    TFrameImage() {
+        void* data = nullptr;
+        IUnknown* object = NewPaletteImageObject();
+        object->QueryInterface(IID_IImageData, &data);
+        object->Release();
+        fData = static_cast<IImageData*>(data);
+        fData->Allocate(kWidth, kHeight, 32, 1, 0);
+        void* image = nullptr;
+        fData->QueryInterface(IID_IImage, &image);
+        fImage = static_cast<IImage*>(image);
+        const Rect16 whole{0, 0, int16_t(kHeight), int16_t(kWidth)};
+        ITileEnumerator* tiles = fImage->NewTileEnumerator(&whole);
+        TTile* tile = nullptr;
+        uint32_t fetched = 0;
+        while (tiles && tiles->Next(1, &tile, &fetched) == S_OK && fetched == 1) {
+            fImage->LockTile(tile);
+            fImage->GetTileDataForWriting(tile);
+            fImage->UnlockTile(tile);
+        }
+        if (tiles) tiles->Release();
+    }
+    ~TFrameImage() {
+        fImage->Release();
+        fData->Release();
+    }
+    TFrameImage(const TFrameImage&) = delete;
+    TFrameImage& operator=(const TFrameImage&) = delete;
+    IImage* Image() const { return fImage; }
+    IImageData* Data() const { return fData; }
+
+private:
+    IImageData* fData = nullptr;
+    IImage* fImage = nullptr;
+};
+
 /// The program as the tests start it: OS threads on, the program's resources, the host's
 /// interfaces, the registry with the program's families and the scanned extension folder, the
 /// shaders, the painted-shape lists and the format plug-ins. Made once, kept to the end.
@@ -56,6 +98,8 @@ public:
     TBenchProgram() { fApplication.BuildImportExportLists(); }
 
     bool Ready() const { return fProgram.Has('rend', 'abRT'); }
+    /// The image every render writes into, made once: each render writes all of its pixels.
+    TFrameImage& Frame() { return fFrame; }
     std::filesystem::path File(const std::string& name) const { return fProgram.File(name); }
 
     /// The scene `name` made by `make`, written as a scene file and read back (once).
@@ -82,40 +126,13 @@ private:
     THeadlessPlatform fPlatform{"tessera"};
     TSceneApplication fApplication;
     std::map<std::string, RayScene> fScenes;
+    TFrameImage fFrame;
 };
 
 TBenchProgram& Program() {
     static TBenchProgram* program = new TBenchProgram; // lives to the end of the process
     return *program;
 }
-
-/// A 32-bit palette image of the frame (it writes PNG files), with its `IImage`.
-class TFrameImage {
-public:
-    TFrameImage() {
-        void* data = nullptr;
-        IUnknown* object = NewPaletteImageObject();
-        object->QueryInterface(IID_IImageData, &data);
-        object->Release();
-        fData = static_cast<IImageData*>(data);
-        fData->Allocate(kWidth, kHeight, 32, 1, 0);
-        void* image = nullptr;
-        fData->QueryInterface(IID_IImage, &image);
-        fImage = static_cast<IImage*>(image);
-    }
-    ~TFrameImage() {
-        fImage->Release();
-        fData->Release();
-    }
-    TFrameImage(const TFrameImage&) = delete;
-    TFrameImage& operator=(const TFrameImage&) = delete;
-    IImage* Image() const { return fImage; }
-    IImageData* Data() const { return fData; }
-
-private:
-    IImageData* fData = nullptr;
-    IImage* fImage = nullptr;
-};
 
 /// Renders scene `name` with anti-aliasing `antiAliasing` on `threads` threads (0: every
 /// processor) per iteration.
@@ -136,7 +153,7 @@ void RenderScene(benchmark::State& state, const std::string& name, RayScene (*ma
     const uint8_t on = antiAliasing ? 1 : 0;
     renderer->GetParams().SetParam('AAon', &on);
     renderer->ParametersChanged();
-    TFrameImage frame;
+    TFrameImage& frame = program.Frame();
     raytracer::TRayCounts counts;
     for (auto _ : state) counts = raytracer_test::RenderFrame(*renderer, scene, threads, frame.Image());
     const double total = double(counts.camera + counts.reflected + counts.refracted + counts.shadow);

@@ -188,9 +188,11 @@ RTCDevice SharedRayTracingDevice() {
     static RTCDevice device = nullptr; // one reference, kept to the end of the process
     std::lock_guard<std::mutex> hold(lock);
     // One build thread: the hierarchy, and with it the order of hits at equal distances, is
-    // then the same in every render.
+    // then the same in every render. Huge pages for the library's large blocks: a frame's
+    // hierarchies go into fresh memory, and with small pages a large mesh's parts spend as long
+    // faulting it in as building (the faults of parallel parts also queue on one another).
     if (device) return device;
-    device = rtcNewDevice("threads=1");
+    device = rtcNewDevice("threads=1,hugepages=1");
     if (!device) throw std::bad_alloc();
     // The library sets its builders up with the first scene committed: done here, not in a frame.
     if (RTCScene warm = rtcNewScene(device)) {
