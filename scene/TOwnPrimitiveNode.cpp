@@ -28,6 +28,10 @@ TOwnPrimitiveNode::~TOwnPrimitiveNode() {
     fPrimitive->Release();
 }
 
+void TOwnPrimitiveNode::Dispose(TPointerList*) {
+    TObjectNode::Dispose(nullptr);
+}
+
 bool TOwnPrimitiveNode::HasVisiblePrimitive() {
     return fPrimitive && fPrimitive->GetType() != kNoIconPrimitive;
 }

@@ -23,6 +23,9 @@ public:
     TOwnPrimitiveNode();
     /// Detaches and releases the owned primitive.
     ~TOwnPrimitiveNode() override;
+    /// Deletes the node; the owned primitive goes with it, never to `masters` (the list of shared
+    /// masters the disposal releases), so it is released once.
+    void Dispose(TPointerList* masters) override;
 
     /// The owned primitive's type is not 'noth'.
     bool HasVisiblePrimitive();

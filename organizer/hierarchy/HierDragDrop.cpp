@@ -100,7 +100,7 @@ void PostToApplication(KCommand* command) {
 void DisposeLooseNodes(const TPointerList& nodes) {
     for (int32_t i = 1; i <= nodes.Count(); ++i) {
         auto* node = static_cast<TSceneNode*>(nodes.At(i));
-        if (node && !node->Parent()) DisposeDroppedNode(node);
+        if (node && !node->Parent()) DisposeDetachedTree(node);
     }
 }
 
@@ -132,14 +132,6 @@ void PostHierNodeDrag(HierModule& module, TSceneNode* node, Point32 point) {
     const Rect32 outline = module.GetDisplayMode() >= 2 ? record->GetNameBox() : record->GetIconBox();
     handler->PostCommand(
         new THierNodeDragTracker(std::make_unique<HierDragSource>(module, tree), *tree, point, outline));
-}
-
-void DisposeDroppedNode(TSceneNode* node) {
-    if (!node) return;
-    if (IsLightOrCamera(node))
-        TTreeItem::DisposeSubtree(node, nullptr);
-    else
-        DisposeDetachedTree(node);
 }
 
 // The drag source -----------------------------------------------------------------------------------
@@ -282,7 +274,7 @@ void HierNodeDropTarget::Drop(KDragSource* source, OSType& flavor, void* data, i
         if (!node) return;
         TScene* settings = fModule.GetDocumentScene();
         if (!settings) {
-            DisposeDroppedNode(node);
+            DisposeDetachedTree(node);
             return Failure(-5);
         }
         TString255 name;

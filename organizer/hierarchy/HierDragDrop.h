@@ -50,10 +50,6 @@ private:
 /// `HierDragSource` and shows the node's icon box (its name box in the list modes).
 void PostHierNodeDrag(HierModule& module, TSceneNode* node, Point32 point);
 
-/// Frees `node`, which is in no tree, with its subtree and the masters only it used. A light or
-/// camera keeps its own primitive to itself: it goes with the node.
-void DisposeDroppedNode(TSceneNode* node);
-
 /// A new scene holding copies of `nodes` (a list of `TSceneNode*`) of `scene` at their global
 /// placements, copied while `scene` stands at time 0 (then put back, also when a copy fails).
 /// The caller owns the answer.

@@ -58,7 +58,7 @@ OSType PaneId(KView* pane) {
 void DisposeLoose(const TPointerList* items) {
     for (int32_t i = 1; items && i <= items->Count(); ++i) {
         auto* node = static_cast<TSceneNode*>(items->At(i));
-        if (node && !node->Parent()) DisposeDroppedNode(node);
+        if (node && !node->Parent()) DisposeDetachedTree(node);
     }
 }
 
@@ -315,7 +315,7 @@ void HierModule::DropIntoTree(TPointerList& items) {
             auto* instance = dynamic_cast<TSceneInstance*>(node);
             if (instance && shownScene && instance->GetInstancedScene() == shownScene) {
                 // A scene cannot hold itself.
-                DisposeDroppedNode(node);
+                DisposeDetachedTree(node);
                 continue;
             }
             if (target == dropTarget && dropBefore)
@@ -349,7 +349,7 @@ void HierModule::DropIntoTree(TPointerList& items) {
     } catch (const TFailure&) {
         DeselectAll(true, true, true);
         TTreeItem::Remove(node);
-        DisposeDroppedNode(node);
+        DisposeDetachedTree(node);
         Refresh(target);
     }
 }

@@ -11,6 +11,7 @@
 #include "scene/TGroupNode.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
+#include "scene/TSelection.h"
 #include "scene/tests/AnimationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,17 @@ TEST_F(LightFixture, NewLightCarriesALightOfItsType) {
     EXPECT_EQ(nullptr, light->GetGel());
     EXPECT_EQ(kLightSubtype, light->GetSubtype());
     EXPECT_EQ('li  ', light->GetTokenKey());
+}
+
+TEST_F(LightFixture, ADetachedLightUnderAGroupIsDisposedWithItsOwnPrimitiveOnce) {
+    // The light's icon primitive is its own: disposing the tree releases it once, with the light
+    // (AddressSanitizer reports a second release).
+    TGroupNode* group = NewGroupNode();
+    TLightNode* light = NewLightNode(kDefaultLightType);
+    TTreeItem::InsertChild(group, light);
+    DisposeDetachedTree(group);
+    TLightNode* alone = NewLightNode(kDefaultLightType);
+    DisposeDetachedTree(alone);
 }
 
 TEST_F(LightFixture, IconTypeFollowsTheSceneAndThePlugIn) {
