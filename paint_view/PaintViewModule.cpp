@@ -563,6 +563,34 @@ void PaintViewModule::PostApplyShaderCommand(const PaintDropTarget& target, TSha
     }
 }
 
+void PaintViewModule::DropShader(TSceneNode* node, TShaderNode* shader) {
+    constexpr intptr_t kApplyMergedMode = 2; // the shader editor's apply mode ('APLM')
+    if (!shader) return;
+    TFailureFrame frame;
+    try {
+        ModuleBase* editor = GetShaderEditorModule();
+        TShaderNode* primary = GetDefaultPaintShader();
+        if (editor && primary && editor->HandleMessage('APLM', 0) == kApplyMergedMode) {
+            // The clone of the default paint shader takes the dropped one over and goes instead.
+            TShaderNode* merged = primary->Duplicate(kCopyForNewOwner);
+            if (TShaderNode* replacement = merged->MergeFrom(shader)) {
+                merged->Release();
+                merged = replacement;
+            }
+            shader->Release();
+            shader = merged;
+        }
+        PaintDropTarget target;
+        target.node = node;
+        PostApplyShaderCommand(target, shader);
+        shader->Release();
+        frame.Remove();
+    } catch (const TFailure& failure) { // the shader handed over goes with the failure
+        shader->Release();
+        Failure(failure.Number(), failure.Message());
+    }
+}
+
 void PaintViewModule::OpenShapeShader(TShaderNode* shader) {
     auto* editor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
     if (!editor || !shader) return;

@@ -240,6 +240,10 @@ public:
     /// For an object node not of subtype 3 or 4: applies `shader` to the record's shape, else to
     /// the node (posted commands).
     void PostApplyShaderCommand(const PaintDropTarget& target, TShaderNode* shader);
+    /// A dropped `shader` (handed over) applied to `node` with the undoable apply-shader command;
+    /// with the shader editor's apply mode 2 a clone of the default paint shader, merged with the
+    /// dropped one, goes instead.
+    void DropShader(TSceneNode* node, TShaderNode* shader);
     /// Shows a copy of `shader` for the target node in the shader editor (opened when none);
     /// nothing without an editor or a shader.
     void OpenShapeShader(TShaderNode* shader);

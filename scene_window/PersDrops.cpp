@@ -4,7 +4,6 @@
 // module-level drop of scene items ('scn ', 'scnd') with its grey drop frame.
 #include "scene_window/PersModule.h"
 
-#include "app/ShaderEditorAccess.h"
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
 #include "app/TSceneDocument.h"
@@ -14,7 +13,6 @@
 #include "framework/KPort.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/hierarchy/HierNodeCommands.h"
-#include "paint/shapes/InitPaint.h"
 #include "rendering/TChangeRenderEffectsCommand.h"
 #include "scene/TCameraNode.h"
 #include "scene/TObjectNode.h"
@@ -38,7 +36,6 @@ namespace {
 constexpr OSType kSceneItemsKind = 'scn ', kSceneItemsKind2 = 'scnd';
 constexpr int32_t kSceneItemsDroppedChange = 9498;
 /// The shader editor's apply mode that merges into the default paint shader.
-constexpr intptr_t kApplyMergedMode = 2;
 /// The drop frame: half-intensity grey, 3 pixels wide.
 constexpr uint16_t kDropFrameGrey = 0x8000;
 constexpr int16_t kDropFrameWidth = 3;
@@ -163,33 +160,6 @@ void PersModule::ShowDropFrame(bool show) {
 }
 
 // Shader drop --------------------------------------------------------------------------------------
-
-void PersModule::DropShader(TSceneNode* node, TShaderNode* shader) {
-    if (!shader) return;
-    TFailureFrame frame;
-    try {
-        ModuleBase* editor = GetShaderEditorModule();
-        TShaderNode* primary = GetDefaultPaintShader();
-        if (editor && primary && editor->HandleMessage('APLM', 0) == kApplyMergedMode) {
-            // The clone of the default paint shader takes the dropped one over and goes instead.
-            TShaderNode* merged = primary->Duplicate(kCopyForNewOwner);
-            if (TShaderNode* replacement = merged->MergeFrom(shader)) {
-                merged->Release();
-                merged = replacement;
-            }
-            shader->Release();
-            shader = merged;
-        }
-        PaintDropTarget target;
-        target.node = node;
-        PostApplyShaderCommand(target, shader);
-        shader->Release();
-        frame.Remove();
-    } catch (const TFailure& failure) { // the shader handed over goes with the failure
-        shader->Release();
-        Failure(failure.Number(), failure.Message());
-    }
-}
 
 // Scene drop ---------------------------------------------------------------------------------------
 

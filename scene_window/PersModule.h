@@ -305,10 +305,6 @@ public:
 
     // Drops (PersDrops.cpp) ----------------------------------------------------------------------------
 
-    /// `shader` (handed over) applied to `node` with the undoable apply-shader command; with the
-    /// shader editor's apply mode 2 a clone of the default paint shader, merged with the dropped
-    /// one, goes instead.
-    void DropShader(TSceneNode* node, TShaderNode* shader);
     /// The scene target's drop of `data` (handed over) in `flavor` at `point` (the view's
     /// coordinates): nodes land on the current plane and are inserted with command 9481 posted
     /// to the application, post filters follow the scene's (-5 without partner or effects).

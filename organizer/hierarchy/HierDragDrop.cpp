@@ -1,7 +1,6 @@
 // organizer/hierarchy/HierDragDrop.cpp - the hierarchy's drag source and drop targets.
 #include "organizer/hierarchy/HierDragDrop.h"
 
-#include "app/ShaderEditorAccess.h"
 #include "app/TDocumentManager.h"
 #include "foundation/Failure.h"
 #include "foundation/TString.h"
@@ -12,7 +11,6 @@
 #include "organizer/hierarchy/HierNodeCommands.h"
 #include "organizer/hierarchy/HierNodeData.h"
 #include "paint/ActivePaintModule.h"
-#include "paint/shapes/InitPaint.h"
 #include "paint_view/PaintViewModule.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
@@ -29,11 +27,6 @@
 #include <utility>
 
 namespace {
-
-/// The shader editor's apply mode in which a dropped shader is merged into a copy of the default
-/// paint shader.
-constexpr intptr_t kApplyMergedMode = 2;
-constexpr OSType kApplyModeMessage = 'APLM';
 
 /// Puts a scene at time 0 for the life of the scope and back at its former time at the end:
 /// through `Restore` where a failure can still be reported, else on the way out of a failure.
@@ -296,31 +289,12 @@ void HierNodeDropTarget::Drop(KDragSource* source, OSType& flavor, void* data, i
 void HierNodeDropTarget::DropShader(void* data) {
     auto* shader = static_cast<TShaderNode*>(data);
     if (!shader) return;
-    TFailureFrame frame;
-    try {
-        auto* painter = dynamic_cast<PaintViewModule*>(GetActivePaintModule());
-        if (!painter) Failure(-5);
-        ModuleBase* editor = GetShaderEditorModule();
-        TShaderNode* primary = GetDefaultPaintShader();
-        if (editor && primary && editor->HandleMessage(kApplyModeMessage, 0) == kApplyMergedMode) {
-            // A copy of the default paint shader takes the dropped one over and goes instead.
-            TShaderNode* merged = primary->Duplicate(kCopyForNewOwner);
-            if (TShaderNode* replacement = merged->MergeFrom(shader)) {
-                merged->Release();
-                merged = replacement;
-            }
-            shader->Release();
-            shader = merged;
-        }
-        PaintDropTarget target;
-        target.node = fNode;
-        painter->PostApplyShaderCommand(target, shader);
-        shader->Release();
-        frame.Remove();
-    } catch (const TFailure& failure) { // the shader handed over goes with the failure
-        shader->Release();
-        Failure(failure.Number(), failure.Message());
+    auto* painter = dynamic_cast<PaintViewModule*>(GetActivePaintModule());
+    if (!painter) {
+        shader->Release(); // the shader handed over goes with the failure
+        Failure(-5);
     }
+    painter->DropShader(fNode, shader);
 }
 
 void HierNodeDropTarget::DropNodes(TPointerList* nodes, int32_t action) {
