@@ -578,37 +578,21 @@ TEST_F(PaintDrawingTest, AShaderDroppedWhileTheWindowsSceneDocumentRendersIsRefu
         << "the module's commands go to the window's document as it is now";
     TRenderSession* session = document->GetScene()->GetRenderSession();
     ASSERT_NE(nullptr, session);
-    // The first tile waits until the test lets it go.
-    bool held = true;
-    session_test::gLog.onTile = [&](const Rect16&, int) {
-        for (int i = 0; i < 10000 && held; ++i) {
-            winapi::AdvanceClock(50); // its slice is over: the program thread runs
-            CoYield(0);
-        }
-    };
-    const auto endRender = [&] {
-        held = false;
-        session_test::CooperativeThreads::YieldUntil([&] { return !session->IsRendering(); });
-    };
-    TRenderSettings settings;
-    session_test::TSessionEnvironment::StillSettings(settings, 32, 32, 0x504E4700, renders.File("held.png"));
-    session->StartRender(settings, false, false, 0);
-    session_test::CooperativeThreads::YieldUntil(
-        [&] { return !session_test::gLog.Rects().empty() || !session->IsRendering(); });
+    session_test::THeldRender render(*session, renders); // held at its first tile
     EXPECT_TRUE(document->IsRendering());
     if (document->IsRendering()) {
         OSType accepted = 'none';
         EXPECT_EQ(nullptr, Module().FindDropTarget(kShaderFlavor, inWindow, accepted)) << "the scene renders";
         EXPECT_EQ(OSType('none'), accepted);
 
-        endRender();
+        render.End();
         EXPECT_FALSE(document->IsRendering());
         EXPECT_EQ(&View(), Module().FindDropTarget(kShaderFlavor, inWindow, accepted))
             << "the render has ended";
         EXPECT_EQ(kShaderFlavor, accepted);
         EXPECT_EQ(plane, Module().GetDropTarget().node);
     }
-    endRender();
+    render.End();
     fWindow->SetDocument(nullptr);
     document->Free();
 }

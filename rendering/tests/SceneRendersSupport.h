@@ -56,4 +56,37 @@ private:
     OutputInterfaceMaker fPreviousMaker = nullptr;
 };
 
+/// A 32 x 32 still of `session` started at once and held at its first tile until `End` (or the
+/// end of the object): the program thread runs meanwhile, so that a test can ask what a
+/// rendering document answers. Needs a `TSceneRenders`.
+class THeldRender {
+public:
+    THeldRender(TRenderSession& session, const TSceneRenders& renders) : fSession(session) {
+        gLog.onTile = [this](const Rect16&, int) {
+            for (int i = 0; i < 10000 && fHeld; ++i) {
+                winapi::AdvanceClock(50); // its slice is over: the program thread runs
+                CoYield(0);
+            }
+        };
+        TRenderSettings settings;
+        TSessionEnvironment::StillSettings(settings, 32, 32, 0x504E4700, renders.File("held.png"));
+        session.StartRender(settings, false, false, 0);
+        CooperativeThreads::YieldUntil([&] { return !gLog.Rects().empty() || !session.IsRendering(); });
+    }
+    ~THeldRender() { End(); }
+    THeldRender(const THeldRender&) = delete;
+    THeldRender& operator=(const THeldRender&) = delete;
+
+    /// Lets the render go on and waits until it has ended (once).
+    void End() {
+        if (!fHeld) return;
+        fHeld = false;
+        CooperativeThreads::YieldUntil([&] { return !fSession.IsRendering(); });
+    }
+
+private:
+    TRenderSession& fSession;
+    bool fHeld = true;
+};
+
 } // namespace session_test

@@ -358,33 +358,17 @@ TEST_F(PersSceneItemsDropTest, SceneItemsFindNoPlaceWhileTheWindowsDocumentRende
     TRenderSession* session = document->GetScene()->GetRenderSession();
     ASSERT_NE(nullptr, session);
     const Point32 inView = PortPointOf(fWorld, fWorld.PixelOfScene({0, 0, 0}));
-    // The first tile waits until the test lets it go.
-    bool held = true;
-    session_test::gLog.onTile = [&](const Rect16&, int) {
-        for (int i = 0; i < 10000 && held; ++i) {
-            winapi::AdvanceClock(50); // its slice is over: the program thread runs
-            CoYield(0);
-        }
-    };
-    const auto endRender = [&] {
-        held = false;
-        session_test::CooperativeThreads::YieldUntil([&] { return !session->IsRendering(); });
-    };
-    TRenderSettings settings;
-    session_test::TSessionEnvironment::StillSettings(settings, 32, 32, 0x504E4700, renders.File("held.png"));
-    session->StartRender(settings, false, false, 0);
-    session_test::CooperativeThreads::YieldUntil(
-        [&] { return !session_test::gLog.Rects().empty() || !session->IsRendering(); });
+    session_test::THeldRender render(*session, renders); // held at its first tile
     EXPECT_TRUE(document->IsRendering());
     if (document->IsRendering()) {
         OSType accepted = 0;
         EXPECT_EQ(nullptr, fWorld.Module().FindDropTarget('scn ', inView, accepted)) << "the scene renders";
-        endRender();
+        render.End();
         EXPECT_NE(nullptr, fWorld.Module().FindDropTarget('scn ', inView, accepted))
             << "the render has ended";
         fWorld.Module().DropItems('scn ', {0, 0}, nullptr);
     }
-    endRender();
+    render.End();
     window->SetDocument(nullptr);
     document->Free();
 }
