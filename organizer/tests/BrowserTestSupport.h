@@ -21,8 +21,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace browser_test {
 
@@ -80,6 +82,11 @@ inline void BuildPage(TBrowserPage& page, OSType id) {
 class BrowserWindows : public app_test::SceneApplicationWindows {
 protected:
     BrowserWindows() { RegisterBrowserModule(); }
+    /// With the application `make` answers (a subclass of `TSceneApplication`).
+    explicit BrowserWindows(std::function<KApplication*()> make)
+        : SceneApplicationWindows({'HieG', 'test'}, std::move(make)) {
+        RegisterBrowserModule();
+    }
 
     BrowserModule& Open() {
         TModuleRequest request;
