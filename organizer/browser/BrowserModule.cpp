@@ -294,7 +294,7 @@ intptr_t BrowserModule::HandleMessage(OSType message, intptr_t data) {
     if (message == BrowserMessage::kHasApply) return 1;
     if (message == BrowserMessage::kCurrentShader)
         if (TBrowserPage* page = FindPage('shdr')) {
-            KObject* shader = page->GetSelectedItemObject();
+            void* shader = page->GetSelectedItemObject();
             if (!shader) Failure(-5, 0);
             return reinterpret_cast<intptr_t>(shader);
         }

@@ -77,11 +77,11 @@ public:
     /// string 2 (exactly one file) or 3 of 18005.
     virtual void UpdateCountText();
     /// A new item of the page's kind for a scanned file (owned by the caller).
-    /// FIXME(Browser 2): abstract; each page makes its own.
-    virtual TLibraryItem* NewItem();
-    /// A document that writes `object` (an item's `GetObjectToWrite`, or a dropped object) to
-    /// `file` as this page's kind (owned by the caller).
-    virtual TSceneDocumentBase* NewWriterDocument(KFileSpec& file, void* object);
+    virtual TLibraryItem* NewItem() = 0;
+    /// A document that writes `object` (an item's `GetObjectToWrite`, or a dropped object; it
+    /// stays the caller's, the document takes its own reference or copies) to a copy of `file` as
+    /// this page's kind (owned by the caller).
+    virtual TSceneDocumentBase* NewWriterDocument(KFileSpec& file, void* object) = 0;
     /// A drop target for `family` (owned by the caller).
     virtual KDropTarget* MakeFamilyDropTarget(TLibraryFamily* family);
     /// The page's families (owned by the page).
@@ -134,8 +134,9 @@ public:
     virtual void DuplicateSelectedFile();
     /// 18510: opens the selected file. Nothing here.
     virtual void OpenSelectedFile();
-    /// The object of the selected item (a shader on the shaders page); null when none.
-    virtual KObject* GetSelectedItemObject();
+    /// The object of the selected item as its `GetObject` answers it (a shader on the shaders
+    /// page, with a reference for the caller); null when none is selected.
+    virtual void* GetSelectedItemObject();
 
     // Families and selection -----------------------------------------------------------------------
 

@@ -280,21 +280,15 @@ void TBrowserPage::OpenSelectedFile() {
     if (TLibraryItem* item = GetSelectedItem()) item->Open();
 }
 
-KObject* TBrowserPage::GetSelectedItemObject() {
-    return nullptr;
-}
-
-TSceneDocumentBase* TBrowserPage::NewWriterDocument(KFileSpec&, void*) {
-    return nullptr;
+void* TBrowserPage::GetSelectedItemObject() {
+    TLibraryItem* item = GetSelectedItem();
+    return item ? item->GetObject() : nullptr;
 }
 
 KDropTarget* TBrowserPage::MakeFamilyDropTarget(TLibraryFamily*) {
     return nullptr; // PENDING-B2ITEMS
 }
 
-TLibraryItem* TBrowserPage::NewItem() {
-    return nullptr;
-}
 
 // The eight pages -----------------------------------------------------------------------------------
 
