@@ -76,12 +76,13 @@ public:
     /// For the browser's current page: the window's 'COUN' shows the item count followed by
     /// string 2 (exactly one file) or 3 of 18005.
     virtual void UpdateCountText();
-    /// A new item of the page's kind for a scanned file (owned by the caller).
-    virtual TLibraryItem* NewItem() = 0;
+    /// A new item of the page's kind for a scanned file (owned by the caller); each page class
+    /// makes its own, null here.
+    virtual TLibraryItem* NewItem();
     /// A document that writes `object` (an item's `GetObjectToWrite`, or a dropped object; it
     /// stays the caller's, the document takes its own reference or copies) to a copy of `file` as
-    /// this page's kind (owned by the caller).
-    virtual TSceneDocumentBase* NewWriterDocument(KFileSpec& file, void* object) = 0;
+    /// this page's kind (owned by the caller); each page class makes its own, null here.
+    virtual TSceneDocumentBase* NewWriterDocument(KFileSpec& file, void* object);
     /// A drop target for `family` (owned by the caller).
     virtual KDropTarget* MakeFamilyDropTarget(TLibraryFamily* family);
     /// The page's families (owned by the page).

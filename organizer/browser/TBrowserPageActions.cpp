@@ -53,7 +53,7 @@ TSelection* CurrentSelection() {
     return manager ? manager->GetCurrentSelection() : nullptr;
 }
 
-void Post(KCommand* command) {
+void PostToApplication(KCommand* command) {
     std::unique_ptr<KCommand> owned(command);
     if (KApplication* application = GetApplication()) application->PostCommand(owned.release());
 }
@@ -171,7 +171,7 @@ void ApplySelectedItem(TBrowserPage& page, ApplyKind kind) {
     if (targets->Count() == 0) return;
 
     // 3. One undoable command over them (it takes both lists, also when it fails).
-    Post(new TSelectionPropertiesCommand(selection, before.release(), targets.release()));
+    PostToApplication(new TSelectionPropertiesCommand(selection, before.release(), targets.release()));
 }
 
 /// Whether event `eventNumber` from `source` is a press of `page`'s apply button.
@@ -289,8 +289,16 @@ void* TBrowserPage::GetSelectedItemObject() {
     return item ? item->GetObject() : nullptr;
 }
 
-KDropTarget* TBrowserPage::MakeFamilyDropTarget(TLibraryFamily*) {
-    return nullptr; // PENDING-B2ITEMS
+TLibraryItem* TBrowserPage::NewItem() {
+    return nullptr;
+}
+
+TSceneDocumentBase* TBrowserPage::NewWriterDocument(KFileSpec&, void*) {
+    return nullptr;
+}
+
+KDropTarget* TBrowserPage::MakeFamilyDropTarget(TLibraryFamily* family) {
+    return new TBrowserFamilyDropTarget(fFileList, GetPageKind(), family);
 }
 
 
@@ -305,7 +313,7 @@ TSceneDocumentBase* TObjectBrowserPage::NewWriterDocument(KFileSpec& file, void*
 }
 
 void TObjectBrowserPage::NewLibraryItem() {
-    Post(new TNewLibrarySceneCommand(1));
+    PostToApplication(new TNewLibrarySceneCommand(1));
 }
 
 TLibraryItem* TLightBrowserPage::NewItem() {
@@ -317,7 +325,7 @@ TSceneDocumentBase* TLightBrowserPage::NewWriterDocument(KFileSpec& file, void* 
 }
 
 void TLightBrowserPage::NewLibraryItem() {
-    Post(new TNewLibrarySceneCommand(3));
+    PostToApplication(new TNewLibrarySceneCommand(3));
 }
 
 TLibraryItem* TCameraBrowserPage::NewItem() {
@@ -329,7 +337,7 @@ TSceneDocumentBase* TCameraBrowserPage::NewWriterDocument(KFileSpec& file, void*
 }
 
 void TCameraBrowserPage::NewLibraryItem() {
-    Post(new TNewLibrarySceneCommand(4));
+    PostToApplication(new TNewLibrarySceneCommand(4));
 }
 
 TLibraryItem* TShaderBrowserPage::NewItem() {
@@ -343,7 +351,7 @@ TSceneDocumentBase* TShaderBrowserPage::NewWriterDocument(KFileSpec& file, void*
 }
 
 void TShaderBrowserPage::NewLibraryItem() {
-    Post(new TNewComponentDocumentCommand(kShaderKindIndex, 'shdr'));
+    PostToApplication(new TNewComponentDocumentCommand(kShaderKindIndex, 'shdr'));
 }
 
 void TShaderBrowserPage::DoPostCreate(KContentHandler* document) {
@@ -371,7 +379,7 @@ TSceneDocumentBase* TDeformerBrowserPage::NewWriterDocument(KFileSpec& file, voi
 }
 
 void TDeformerBrowserPage::NewLibraryItem() {
-    Post(new TNewComponentDocumentCommand(kDeformLinkKindIndex, 'defo'));
+    PostToApplication(new TNewComponentDocumentCommand(kDeformLinkKindIndex, 'defo'));
 }
 
 void TDeformerBrowserPage::DoEvent(int32_t eventNumber, KObject* source, void* data) {
@@ -390,7 +398,7 @@ TSceneDocumentBase* TBehaviorBrowserPage::NewWriterDocument(KFileSpec& file, voi
 }
 
 void TBehaviorBrowserPage::NewLibraryItem() {
-    Post(new TNewComponentDocumentCommand(kFilterBehaviorKindIndex, 'treb'));
+    PostToApplication(new TNewComponentDocumentCommand(kFilterBehaviorKindIndex, 'treb'));
 }
 
 void TBehaviorBrowserPage::DoEvent(int32_t eventNumber, KObject* source, void* data) {
@@ -409,7 +417,7 @@ TSceneDocumentBase* TLinkBrowserPage::NewWriterDocument(KFileSpec& file, void* o
 }
 
 void TLinkBrowserPage::NewLibraryItem() {
-    Post(new TNewComponentDocumentCommand(kDeformLinkKindIndex, 'link'));
+    PostToApplication(new TNewComponentDocumentCommand(kDeformLinkKindIndex, 'link'));
 }
 
 void TLinkBrowserPage::DoEvent(int32_t eventNumber, KObject* source, void* data) {
@@ -428,5 +436,5 @@ TSceneDocumentBase* TRenderFilterBrowserPage::NewWriterDocument(KFileSpec& file,
 }
 
 void TRenderFilterBrowserPage::NewLibraryItem() {
-    Post(new TNewComponentDocumentCommand(kFilterBehaviorKindIndex, 'post'));
+    PostToApplication(new TNewComponentDocumentCommand(kFilterBehaviorKindIndex, 'post'));
 }
