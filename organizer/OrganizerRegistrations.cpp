@@ -18,6 +18,7 @@
 #include "organizer/browser/TShaderDocument.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
+#include "shader_editor/ShEditWindowViews.h"
 
 void RegisterTimeLineFamily() {
     RegisterTimeLineFamilyComponent();
@@ -28,6 +29,8 @@ void RegisterBrowserModule() {
     RegisterBrowserTabView();
     RegisterBrowserPageClasses();
     RegisterButtonDialogs();
+    // The shaders page's apply panel holds the shading subsystem's apply button.
+    RegisterShEditWindowViewClasses();
     // The shader files' documents, and library files saved under a new name, reach the browser.
     RegisterShaderDocumentMaker();
     SetLibraryFileSavedHook(&AddSavedLibraryFile);

@@ -459,3 +459,50 @@ resource 'View' 18037 {
         }
     }
 }
+
+// The apply panels below a page's file list: 18054 on the behaviour, deformer and link pages, its
+// 'APLY' button (event 3) putting the chosen file's components onto the selected objects; 18053 on
+// the shaders page, whose 'APLY' is the shading subsystem's apply button. 'STR#' 18052 holds the
+// button's text.
+resource 'STR#' 18052 {
+    "Apply"
+}
+
+resource 'View' 18053 {
+    version 1
+    object "KView" {
+        ostype 'APNL'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 26 432  byte 4 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "TShaderApplyButton" {
+            ostype 'APLY'  boolean true  long 32767  short 0
+            short 1  point32 3 4  point32 20 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 0  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0  short 18052  short 1
+            short 0
+        }
+    }
+}
+
+resource 'View' 18054 {
+    version 1
+    object "KView" {
+        ostype 'APNL'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 26 432  byte 4 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "KButton" {
+            ostype 'APLY'  boolean true  long 32767  short 0
+            short 1  point32 3 4  point32 20 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 18052  short 1
+            short 0
+        }
+    }
+}

@@ -1,0 +1,28 @@
+// organizer/browser/BrowserCommands.cpp - the browser's commands.
+#include "organizer/browser/BrowserCommands.h"
+
+#include "app/TSceneApplication.h"
+#include "app/TSceneDocument.h"
+#include "scene/TScene.h"
+
+// TNewLibrarySceneCommand -------------------------------------------------------------------------
+
+TNewLibrarySceneCommand::TNewLibrarySceneCommand(int16_t sceneKind)
+    : KCommand(kNewLibrarySceneCommand, nullptr, false, false, nullptr), fSceneKind(sceneKind) {}
+
+void TNewLibrarySceneCommand::DoIt() {
+    TSceneApplication* application = GetSceneApplication();
+    if (!application) return;
+    {
+        // The flag comes back also when making the scene fails.
+        struct TFlagBack {
+            TSceneApplication& application;
+            bool shown;
+            ~TFlagBack() { application.SetShowNewSceneDialog(shown); }
+        } back{*application, application->GetShowNewSceneDialog()};
+        application->SetShowNewSceneDialog(false);
+        application->DoNew(kNewSceneCommand);
+    }
+    if (auto* document = dynamic_cast<TSceneDocument*>(application->GetMostRecentDocument()))
+        if (TScene* scene = document->GetScene()) scene->SetDocumentKind(fSceneKind);
+}
