@@ -3,7 +3,11 @@
 
 #include "app/TSceneApplication.h"
 #include "app/TSceneDocument.h"
+#include "organizer/browser/BrowserListViews.h"
 #include "scene/TScene.h"
+
+TResizeFamilyTracker::TResizeFamilyTracker(TBrowserFileListView* view, int16_t boundary, Point32 start)
+    : KTracker(0, view, false, false, view, view, view->GetScroller(true), start), fBoundary(boundary) {}
 
 // TNewLibrarySceneCommand -------------------------------------------------------------------------
 

@@ -200,7 +200,7 @@ void BrowserModule::StoreFamilyPaths() {
         list->RemoveAll();
         for (int32_t family = 1; family <= page->CountFamilies(); ++family) {
             TParamString path = {};
-            TString255(page->GetFamilyPath(family)).CopyToText(path);
+            TString255(page->GetFamilyPath(family).c_str()).CopyToText(path);
             list->InsertAt(list->Count() + 1, path);
         }
     }

@@ -22,7 +22,8 @@ constexpr OSType kBrowserFileScrollerId = 'FILS';
 constexpr int32_t kApplyPanelGap = 2;
 
 /// Builds view tree `panelId` in `page`: the scroller 'FILS' gives up the panel's height at its
-/// bottom, the panel goes 2 pixels below it, as wide as the scroller. Answers the panel's 'APLY'
+/// bottom, the panel goes 2 pixels below it (below its horizontal bar when it has one), as wide as
+/// the scroller. Answers the panel's 'APLY'
 /// button. Raises -5 when 'FILS', the tree or its 'APLY' is missing (then the page is left as it
 /// was).
 KControl* InstallApplyPanel(TBrowserPage& page, int16_t panelId);

@@ -1,19 +1,26 @@
-// organizer/browser/TBrowserPage.cpp - the least browser page.
+// organizer/browser/TBrowserPage.cpp - a browser page's families, its loader thread, the scan of a
+// folder, the rebuilding of its two lists, its count text and the family model's notifications.
 #include "organizer/browser/TBrowserPage.h"
 #include "organizer/browser/BrowserPageClasses.h"
 
 #include "controls/KDragTracker.h"
+#include "controls/KStaticText.h"
+#include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "foundation/TDynamicArray.h"
 #include "framework/KApplication.h"
 #include "framework/KIconCache.h"
+#include "framework/KPlatform.h"
+#include "framework/KWindow.h"
 #include "organizer/browser/BrowserModule.h"
 #include "organizer/browser/BrowserPrefs.h"
 #include "organizer/browser/TLibraryFamily.h"
 #include "organizer/browser/TLibraryItem.h"
+#include "platform/win32/KWinDirIterator.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -66,56 +73,296 @@ OSType TBrowserPage::GetPageKind() {
     return info ? info->kind : 0;
 }
 
-void TBrowserPage::StartLoading(int32_t) {
+namespace {
+
+/// What the loader thread is handed (freed by its entry).
+struct TLoaderData {
+    TBrowserPage* page;
+    int32_t tab;
+};
+
+/// The loader thread's entry: the load, then no loader; the data is freed in every case.
+void RunLoader(int32_t threadId, void* data) {
+    std::unique_ptr<TLoaderData> loader(static_cast<TLoaderData*>(data));
+    TBrowserPage* page = loader->page;
+    try {
+        page->Load(loader->tab);
+    } catch (...) {
+        page->LoaderEnded(threadId);
+        throw; // aborts and out-of-memory pass on
+    }
+    page->LoaderEnded(threadId);
+}
+
+/// The file entries of one listing, in the order listed.
+class TFileCollector final : public KDirVisitor {
+public:
+    bool VisitEntry(const TString& path, bool isFolder) override {
+        if (!isFolder) fPaths.emplace_back(path.GetText());
+        return true;
+    }
+    std::vector<std::string> fPaths;
+};
+
+} // namespace
+
+// Loading ----------------------------------------------------------------------------------------------
+
+void TBrowserPage::StartLoading(int32_t tab) {
     if (fLoading) return;
     ++fLoadsStarted;
     fLoading = true;
-    fFamilies.clear();
-    BrowserModule* module = GetBrowserModule();
-    const int16_t index = PageListIndex(GetPageViewId());
-    if (module && index >= 0)
-        if (const TDynamicArray* stored = module->GetPrefs().familyPaths[index]) {
-            TString255 programFolder;
-            ProgramFolder(programFolder);
-            for (int32_t i = 1; i <= stored->Count(); ++i) {
-                THeapString folder;
-                ResolveFamilyPath(reinterpret_cast<const char*>(stored->Get(i)), programFolder, folder);
-                fFamilies.emplace_back(folder.GetText());
+    if (!GetCoThreadManager()) {
+        // No thread manager (a tool run or a test without one): the load runs here.
+        try {
+            Load(tab);
+        } catch (...) {
+            fLoading = false;
+            throw;
+        }
+        fLoading = false;
+        return;
+    }
+    auto* data = new TLoaderData{this, tab};
+    try {
+        fLoaderThread = StartCoThread("", nullptr, kBrowserLoaderStack, &RunLoader, data, this);
+    } catch (...) {
+        delete data;
+        fLoading = false;
+        throw;
+    }
+}
+
+void TBrowserPage::LoaderEnded(int32_t threadId) {
+    if (fLoaderThread == threadId) fLoaderThread = 0;
+    fLoading = false;
+}
+
+void TBrowserPage::KillLoader() {
+    const int32_t thread = fLoaderThread;
+    if (thread != 0 && CoThreadExists(thread)) KillCoThread(thread, 0);
+    fLoaderThread = 0;
+    fLoading = false;
+}
+
+void TBrowserPage::WindowChanged(KWindow* window) {
+    if (!window) KillLoader();
+    KView::WindowChanged(window);
+}
+
+void TBrowserPage::Load(int32_t tab) {
+    TString255 title;
+    TFailureFrame frame;
+    try {
+        // 1. The preferences and the program's folder.
+        BrowserModule* module = GetBrowserModule();
+        TString255 programFolder;
+        ProgramFolder(programFolder);
+        // 2. The icon caches with the default icons.
+        if (!fSmallIcons) fSmallIcons = std::make_unique<KIconCache>(0, 32, 32, 20, 400, true);
+        if (!fLargeIcons) fLargeIcons = std::make_unique<KIconCache>(0, 64, 64, 20, 400, true);
+        fSmallIcons->LoadIcon(GetDefaultSmallIcon(), 3);
+        fLargeIcons->LoadIcon(GetDefaultLargeIcon(), 3);
+        // 3. The loading title.
+        TString255 part;
+        for (int16_t index : {int16_t(7), int16_t(8), int16_t(tab + 8), int16_t(17)}) {
+            GetIndexedString(part, kBrowserTexts, index);
+            title.Append(part);
+        }
+        SetWindowTitle(title);
+        // 4. The stored folders that exist.
+        const int16_t list = PageListIndex(GetPageViewId());
+        if (module && list >= 0)
+            if (const TDynamicArray* stored = module->GetPrefs().familyPaths[list])
+                for (int32_t i = 1; i <= stored->Count(); ++i) {
+                    THeapString path;
+                    ResolveFamilyPath(reinterpret_cast<const char*>(stored->Get(i)), programFolder, path);
+                    std::unique_ptr<KFileSpec> folder(FailIfNull(NewFileSpec()));
+                    folder->SetPath(path.GetText(), true);
+                    if (folder->Exists()) ScanFolder(path);
+                }
+        // 5. Loaded.
+        fLoaded = true;
+        GetIndexedString(title, kBrowserTexts, 7);
+        SetWindowTitle(title);
+        frame.Remove();
+    } catch (const TFailure& failure) {
+        GetIndexedString(title, kBrowserTexts, 7);
+        SetWindowTitle(title);
+        if (IsAbortFailure(failure) || IsOutOfMemoryFailure(failure))
+            Failure(failure.Number(), failure.Message());
+        // Any other failure ends the load quietly with what was loaded.
+    }
+}
+
+void TBrowserPage::SetWindowTitle(const TString& text) {
+    if (KWindow* window = GetWindow()) window->SetTitle(text);
+}
+
+// Scanning ---------------------------------------------------------------------------------------------
+
+void TBrowserPage::ScanFolder(const TString& folderPath) {
+    fScanning = true;
+    try {
+        std::unique_ptr<KFileSpec> folder(FailIfNull(NewFileSpec()));
+        folder->SetPath(folderPath.GetText(), true);
+        // 1. A family of the folder loses its items and keeps its place.
+        if (TLibraryFamily* family = fFamilyModel->FindFamily(*folder)) {
+            if (fFileList) fFileList->DeselectAll(true);
+            family->DeleteItems();
+        }
+        // 2. The files of each type in order; those of the page's kind join.
+        TString255 folderText;
+        folder->GetFullPath(folderText);
+        const TBrowserPageInfo* info = GetPageInfo();
+        const OSType kind = GetPageKind();
+        bool added = false;
+        for (int16_t type = 0; info && type < info->scannedCount; ++type) {
+            TFileCollector files;
+            {
+                std::unique_ptr<KWinDirIterator> entries(
+                    NewDirIterator(folderText, info->scannedTypes[type]));
+                for (bool more = entries->First(files); more; more = entries->Next(files)) {
+                }
+            }
+            for (const std::string& path : files.fPaths) {
+                std::unique_ptr<TLibraryItem> item(NewItem());
+                if (!item) continue;
+                item->SetIconCaches(fSmallIcons.get(), fLargeIcons.get());
+                std::unique_ptr<KFileSpec> file(FailIfNull(NewFileSpec()));
+                file->SetPath(path.c_str(), false);
+                item->SetFile(*file);
+                if (item->GetKind() != kind) continue;
+                fFamilyModel->AddItem(item.release());
+                added = true;
+                if (!IsProgramThread()) CoYieldBackground(kScanYieldTicks);
             }
         }
-    fLoading = false;
-    fLoaded = true;
+        // 3. Nothing of the page's kind: the folder is an empty family (an existing one stays).
+        if (!added) fFamilyModel->AddFamily(new TLibraryFamily(*folder));
+    } catch (...) {
+        fScanning = false;
+        throw;
+    }
+    fScanning = false;
     Refresh();
 }
 
-void TBrowserPage::ScanFolder(const TString& folder) {
-    const std::string path = folder.GetText();
-    if (std::find(fFamilies.begin(), fFamilies.end(), path) == fFamilies.end()) fFamilies.push_back(path);
-    Refresh();
+// The lists --------------------------------------------------------------------------------------------
+
+void TBrowserPage::GetCellGeometry(int16_t& columns, int16_t& width, int16_t& height) {
+    if (BrowserModule* module = GetBrowserModule()) {
+        columns = std::max<int16_t>(1, module->GetColumnsPerFamily());
+        width = module->GetColumnWidth();
+        height = module->GetRowHeight();
+        return;
+    }
+    const TBrowserCellInfo& cells = BrowserCellInfo(1);
+    columns = 2;
+    width = cells.width;
+    height = cells.height;
 }
+
+namespace {
+
+/// Adds or removes columns (rows when `rows`) at the end so that there are `count`, new ones
+/// `size` wide; then every one is `size` when the first is not.
+void FitAxis(KTableView& table, bool rows, int16_t count, int16_t size) {
+    const int16_t now = rows ? table.GetRowCount() : table.GetColumnCount();
+    if (now < count) {
+        if (rows)
+            table.AppendRows(int16_t(count - now), size);
+        else
+            table.AppendColumns(int16_t(count - now), size);
+    } else if (now > count) {
+        if (rows)
+            table.DeleteLastRows(int16_t(now - count));
+        else
+            table.DeleteLastColumns(int16_t(now - count));
+    }
+    if (count < 1) return;
+    if (rows && table.GetRowHeight(1) != size) table.SetRowHeight(1, count, size);
+    if (!rows && table.GetColumnWidth(1) != size) table.SetColumnWidth(1, count, size);
+}
+
+} // namespace
 
 void TBrowserPage::Refresh() {
+    if (!fFamilyList || !fFileList) {
+        InvalidateAll();
+        return;
+    }
+    int16_t k = 1, width = 0, height = 0;
+    GetCellGeometry(k, width, height);
+    const int16_t families = int16_t(fFamilyModel->CountFamilies());
+    // 1. The family list: one column per family, a band wide.
+    FitAxis(*fFamilyList, false, families, int16_t(width * k));
+    // 2. The file list: k columns per family; as many rows as the fullest family needs, plus one.
+    FitAxis(*fFileList, false, int16_t(families * k), width);
+    int32_t rows = 0;
+    for (int32_t i = 1; i <= families; ++i)
+        rows = std::max(rows, fFamilyModel->GetFamily(i)->CountItems() / k + 1);
+    FitAxis(*fFileList, true, int16_t(rows), height);
+    // 3. The selected item's cell again.
+    if (TLibraryItem* item = fFileList->GetSelectedItem())
+        fFileList->ReselectCell(fFileList->CellOfItem(item));
     InvalidateAll();
 }
 
-void TBrowserPage::UpdateCountText() {}
+void TBrowserPage::UpdateCountText() {
+    BrowserModule* module = GetBrowserModule();
+    if (!module || module->GetCurrentPage() != this) return;
+    KView* tree = module->GetViewTree();
+    auto* count = tree ? dynamic_cast<KStaticText*>(tree->FindSubView(kBrowserCountTextId)) : nullptr;
+    if (!count) return;
+    TString255 text, unit;
+    text.SetInteger(fItemCount);
+    GetIndexedString(unit, kBrowserTexts, fItemCount == 1 ? 2 : 3);
+    text.Append(unit);
+    count->SetText(text, true);
+}
 
 int32_t TBrowserPage::SelectedFamily() const {
-    if (!HasSelectedFamily()) return 0;
-    const int32_t row = fFamilyList->GetSelectedCell().v;
-    return row >= 1 && row <= CountFamilies() ? row : 0;
+    if (!fFamilyList) return 0;
+    TLibraryFamily* family = fFamilyList->GetSelectedFamily();
+    return family ? fFamilyModel->IndexOf(family) : 0;
+}
+
+int32_t TBrowserPage::CountFamilies() const {
+    return fFamilyModel->CountFamilies();
+}
+
+std::string TBrowserPage::GetFamilyPath(int32_t index) const {
+    TString255 path;
+    fFamilyModel->GetFamily(index)->GetFolder().GetFullPath(path);
+    std::string text = path.GetText();
+    if (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+bool TBrowserPage::HasSelectedFamily() const {
+    return fFamilyList && fFamilyList->GetSelectedFamily() != nullptr;
+}
+
+bool TBrowserPage::HasSelectedFile() const {
+    return fFileList && fFileList->GetSelectedItem() != nullptr;
 }
 
 TBrowserPage::TBrowserPage() : fFamilyModel(std::make_unique<TLibraryFamilyList>(this)) {}
 
-TBrowserPage::~TBrowserPage() = default;
+TBrowserPage::~TBrowserPage() {
+    KillLoader();
+    if (fFamilyList) fFamilyList->SetFamilies(nullptr);
+    if (fFileList) fFileList->SetFamilies(nullptr);
+    fFamilyModel.reset();
+}
 
 TLibraryFamilyList& TBrowserPage::GetFamilies() {
     return *fFamilyModel;
 }
 
 TLibraryItem* TBrowserPage::GetSelectedItem() {
-    return nullptr;
+    return fFileList ? fFileList->GetSelectedItem() : nullptr;
 }
 
 int16_t TBrowserPage::GetDefaultSmallIcon() {
@@ -133,16 +380,42 @@ OSType TBrowserPage::GetWrittenType() {
     return info ? info->writtenType : 0;
 }
 
-void TBrowserPage::FamilyAdded(TLibraryFamily*) {}
+// Notifications ----------------------------------------------------------------------------------------
 
-void TBrowserPage::FamilyRemoved(TLibraryFamily*) {}
+void TBrowserPage::FamilyAdded(TLibraryFamily*) {
+    Refresh();
+}
+
+void TBrowserPage::FamilyRemoved(TLibraryFamily*) {
+    UpdateCountText();
+    Refresh();
+}
 
 void TBrowserPage::ItemAdded(TLibraryItem*) {
     ++fItemCount;
+    UpdateCountText();
+    Refresh();
 }
 
-void TBrowserPage::ItemRemoved(TLibraryItem*) {
+void TBrowserPage::ItemRemoved(TLibraryItem* item) {
     --fItemCount;
+    UpdateCountText();
+    if (fFileList && fFileList->GetSelectedItem() == item) fFileList->DeselectAll(true);
+    Refresh();
 }
 
-void TBrowserPage::ItemReplaced(TLibraryItem*) {}
+void TBrowserPage::ItemReplaced(TLibraryItem* old, TLibraryItem* item) {
+    if (fFileList && fFileList->GetSelectedItem() == old)
+        fFileList->ReselectCell(fFileList->CellOfItem(item));
+    UpdateCountText();
+    Refresh();
+}
+
+void TBrowserPage::ItemsDeleted(TLibraryFamily* family) {
+    fItemCount -= family->CountItems();
+    if (fFileList)
+        if (TLibraryItem* selected = fFileList->GetSelectedItem();
+            selected && selected->GetFamily() == family)
+            fFileList->DeselectAll(true);
+    UpdateCountText();
+}

@@ -10,6 +10,8 @@
 #include "components/ModuleBase.h"
 #include "controls/KControl.h"
 #include "controls/KDragTracker.h"
+#include "controls/KScrollBar.h"
+#include "controls/KScrollView.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "foundation/TPointerList.h"
@@ -32,7 +34,9 @@
 #include "shader_editor/TComponentDocument.h"
 #include "shading/TShaderNode.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -208,8 +212,14 @@ KControl* InstallApplyPanel(TBrowserPage& page, int16_t panelId) {
     const int32_t height = panel->GetSize().v;
     size.v -= height;
     scroller->SetSize(size, true);
+    // Its horizontal bar, a sibling below it, follows it up; the panel goes below that.
+    int32_t bottom = origin.v + size.v;
+    if (auto* scrollView = dynamic_cast<KScrollView*>(scroller))
+        if (KView* bar = scrollView->GetScrollBar(kHorizontalBar))
+            bottom = std::max(bottom,
+                              origin.v - scroller->GetLocation().v + bar->GetLocation().v + bar->GetSize().v);
     panel->SetSize({height, size.h}, false);
-    panel->SetLocation({origin.v + size.v + kApplyPanelGap, origin.h}, true);
+    panel->SetLocation({bottom + kApplyPanelGap, origin.h}, true);
     return button;
 }
 
@@ -220,6 +230,8 @@ void TBrowserPage::DoPostCreate(KContentHandler* document) {
     fFamilyList = dynamic_cast<TBrowserFamilyListView*>(FindSubView(kBrowserFamilyListId));
     fFileList = dynamic_cast<TBrowserFileListView*>(FindSubView(kBrowserFileListId));
     if (!fFamilyList || !fFileList) Failure(-5, 0);
+    fFamilyList->SetFamilies(fFamilyModel.get());
+    fFileList->SetFamilies(fFamilyModel.get());
     const TBrowserPageInfo* info = GetPageInfo();
     if (info && info->applyPanel == kComponentApplyPanel && !FindApplyButton(*this))
         InstallApplyPanel(*this, kComponentApplyPanel);
@@ -238,23 +250,24 @@ void TBrowserPage::AddChosenFamily() {
     if (!ChooseBrowserFolder(folder)) return;
     ScanFolder(folder);
     // The family of that folder becomes the family list's selection (the last one when several).
+    std::string path = folder.GetText();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
     for (int32_t family = CountFamilies(); family >= 1; --family)
-        if (std::string(GetFamilyPath(family)) == folder.GetText()) {
-            fFamilyList->SetSelectedCell({family, 1});
+        if (GetFamilyPath(family) == path) {
+            fFamilyList->SelectCell({int16_t(family), 1}, false, true, true);
             break;
         }
 }
 
 void TBrowserPage::RemoveSelectedFamily() {
     if (const int32_t family = SelectedFamily()) {
-        fFamilies.erase(fFamilies.begin() + (family - 1));
-        fFamilyList->SetSelectedCell({0, 0});
-        Refresh();
+        fFamilyList->DeselectAll(true);
+        fFamilyModel->RemoveFamily(fFamilyModel->GetFamily(family));
     }
 }
 
 void TBrowserPage::RescanSelectedFamily() {
-    if (const int32_t family = SelectedFamily()) ScanFolder(TString255(GetFamilyPath(family)));
+    if (const int32_t family = SelectedFamily()) ScanFolder(TString255(GetFamilyPath(family).c_str()));
 }
 
 void TBrowserPage::ShowFileInformation() {}

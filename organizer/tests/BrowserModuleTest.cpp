@@ -25,9 +25,12 @@
 #include "framework/tests/MenuTestSupport.h"
 #include "modelers/ObjectCatalog.h"
 #include "organizer/OrganizerRegistrations.h"
+#include "organizer/browser/BrowserListViews.h"
 #include "organizer/browser/BrowserPages.h"
 #include "organizer/browser/TBrowserPage.h"
 #include "organizer/browser/TBrowserTabView.h"
+#include "organizer/browser/TLibraryFamily.h"
+#include "organizer/tests/BrowserTestSupport.h"
 #include "scene/TSelection.h"
 #include "shader_editor/ShEditWindowViews.h"
 
@@ -314,38 +317,50 @@ TEST_F(Browser, FamilyAndFileCommandsNeedASelectedCell) {
     menu.Setup(module);
     for (int32_t command : {kRemoveFamily, kRescanFamily, kFileInformation, kDuplicateFile})
         EXPECT_FALSE(menu.Enabled(command)) << command << ": the empty cell (0, 0) is no selection";
-    page->GetFamilyList()->SetSelectedCell({1, 0});
-    page->GetFileList()->SetSelectedCell({0, 1});
+    TempFolder folder("browser");
+    page->ScanFolder(TString255(folder.Path().c_str()));
+    page->GetFamilies().GetFamily(1)->InsertItem(browser_test::NewUnreadItem(page, folder.File("a.tsc")));
+    page->GetFamilyList()->SelectCell({1, 1}, false, false, true);
     menu.Setup(module);
-    for (int32_t command : {kRemoveFamily, kRescanFamily, kFileInformation, kDuplicateFile})
-        EXPECT_TRUE(menu.Enabled(command)) << command;
+    for (int32_t command : {kRemoveFamily, kRescanFamily}) EXPECT_TRUE(menu.Enabled(command)) << command;
+    page->GetFileList()->SelectCell({1, 1}, false, false, true);
+    EXPECT_FALSE(page->HasSelectedFamily()) << "choosing a file deselects the family";
+    menu.Setup(module);
+    for (int32_t command : {kFileInformation, kDuplicateFile}) EXPECT_TRUE(menu.Enabled(command)) << command;
+    page->GetFamilyList()->SelectCell({1, 1}, false, false, true);
+    menu.Setup(module);
+    for (int32_t command : {kFileInformation, kDuplicateFile})
+        EXPECT_FALSE(menu.Enabled(command)) << command << ": choosing a family deselects the file";
 }
 
 TEST_F(Browser, StoringFamilyPathsWritesLoadedPagesAndLeavesTheOthersAsStored) {
     TModuleInfo* info = GetBrowserModuleInfo();
     BrowserPrefs* stored = AdoptBrowserPrefs(info->GetPreferences());
     ASSERT_NE(nullptr, stored);
-    SetPaths(stored->familyPaths[PageListIndex('OBJP')], {"/lib/a", "/lib/b"});
+    TempFolder lib("browser");
+    const std::string a = browser_test::MakeFolder(lib, "a"), b = browser_test::MakeFolder(lib, "b"),
+                      c = browser_test::MakeFolder(lib, "c"), x = browser_test::MakeFolder(lib, "x");
+    SetPaths(stored->familyPaths[PageListIndex('OBJP')], {a, lib.File("missing"), b});
     SetPaths(stored->familyPaths[PageListIndex('LITP')], {"/lights/keep"});
-    SetPaths(stored->familyPaths[PageListIndex('SHDP')], {"/shaders/x"});
+    SetPaths(stored->familyPaths[PageListIndex('SHDP')], {x});
     BrowserModule& module = Open();
     TBrowserTabView* tabs = module.GetTabView();
     TBrowserPage* objects = tabs->GetPage(1);
-    ASSERT_EQ(2, objects->CountFamilies());
+    ASSERT_EQ(2, objects->CountFamilies()) << "a stored folder that is gone is passed over";
     tabs->SelectTab(4); // the shaders page loads too
     module.GetTabView()->SelectTab(1);
 
-    objects->ScanFolder(TString255("/lib/c")); // a new family
+    objects->ScanFolder(TString255(c.c_str())); // a new family
     module.StoreFamilyPaths();
     BrowserPrefs& prefs = module.GetPrefs();
-    EXPECT_EQ((std::vector<std::string>{"/lib/a", "/lib/b", "/lib/c"}), Paths(prefs.familyPaths[0]));
-    EXPECT_EQ((std::vector<std::string>{"/shaders/x"}), Paths(prefs.familyPaths[1]));
+    EXPECT_EQ((std::vector<std::string>{a, b, c}), Paths(prefs.familyPaths[0]));
+    EXPECT_EQ((std::vector<std::string>{x}), Paths(prefs.familyPaths[1]));
     EXPECT_EQ((std::vector<std::string>{"/lights/keep"}), Paths(prefs.familyPaths[5])) << "never loaded";
 
     // Removing the selected family stores the paths again.
-    objects->GetFamilyList()->SetSelectedCell({2, 1});
+    objects->GetFamilyList()->SelectCell({2, 1}, false, false, true);
     EXPECT_TRUE(module.DoCommand(kRemoveFamily));
-    EXPECT_EQ((std::vector<std::string>{"/lib/a", "/lib/c"}), Paths(prefs.familyPaths[0]));
+    EXPECT_EQ((std::vector<std::string>{a, c}), Paths(prefs.familyPaths[0]));
 }
 
 TEST_F(Browser, AttachingWithoutTheTabViewFailsMinus5) {
@@ -382,7 +397,7 @@ TEST_F(Browser, ASavedLibraryFileAddsItsFolderToThePageOfItsKindOnlyWhenAsked) {
     AddSavedLibraryFile('shdr', *file); // the same folder again: rescanned, not added twice
     AddSavedLibraryFile('zzzz', *file); // no page of that kind
     ASSERT_EQ(1, shaders->CountFamilies());
-    EXPECT_STREQ("/lib/shaders", shaders->GetFamilyPath(1));
+    EXPECT_EQ("/lib/shaders", shaders->GetFamilyPath(1));
     EXPECT_EQ(0, module.FindPage('scn ')->CountFamilies());
 }
 

@@ -1,8 +1,9 @@
 // The browser window: its module ('Modu' 18000) with the preferences record ('pMAP', 'prfs'
 // 18000), its menu ('MBAR' 18500), its window (18000), the view tree in the window's client view
 // (18001: the tab view 'TABV' over the host 'HOST' of the pages, the count text 'COUN' below), the
-// eight pages (18030-18037, tabs 'TABS' 18001: each page holds its family list 'FAML', its file
-// list 'FILL' and the attach point 'ATCH' of its apply panel), the family name and default comment
+// eight pages (18030-18037, tabs 'TABS' 18001: each page holds its family list 'FAML' above the
+// scroller 'FILS' of its file list 'FILL' and the attach point 'ATCH' of its apply panel), the
+// lists' text style ('TxSt' 18100), the family name and default comment
 // ('STR#' 18050), the item type names ('STR#' 18051) and the pages' default icons (18100-18107
 // large, 18110-18117 small; 'cicn' in browsericons.r). View coordinates are {v, h}.
 
@@ -156,25 +157,56 @@ resource 'View' 18030 {
         short 1  point32 0 0  point32 276 440  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 3
+        short 5
+        // The family list: one row of band-wide header cells.
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            // table: rows, columns, row height, column width, line thicknesses, lines, single selection
+            short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
         }
-        object "TBrowserFileListView" {
-            ostype 'FILL'  boolean true  long 32767  short 0
-            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+        // The file list, scrolled in 'FILS'.
+        object "KScrollView" {
+            ostype 'FILS'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 206 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            ostype 'FVSB'  ostype 'FHSB'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "TBrowserFileListView" {
+                ostype 'FILL'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 0 0  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0  short 0  short 51  short 56  short 0  short 0  byte 0  byte 0  byte 1
+                short 0
+            }
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FVSB'  boolean true  long 32767  short 0
+            short 1  point32 24 420  point32 206 16  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FHSB'  boolean true  long 32767  short 0
+            short 1  point32 230 4  point32 16 416  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  long 0  long 0  long 0
             short 0
         }
         object "KView" {
@@ -195,25 +227,56 @@ resource 'View' 18031 {
         short 1  point32 0 0  point32 276 440  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 3
+        short 5
+        // The family list: one row of band-wide header cells.
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            // table: rows, columns, row height, column width, line thicknesses, lines, single selection
+            short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
         }
-        object "TBrowserFileListView" {
-            ostype 'FILL'  boolean true  long 32767  short 0
-            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+        // The file list, scrolled in 'FILS'.
+        object "KScrollView" {
+            ostype 'FILS'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 206 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            ostype 'FVSB'  ostype 'FHSB'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "TBrowserFileListView" {
+                ostype 'FILL'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 0 0  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0  short 0  short 51  short 56  short 0  short 0  byte 0  byte 0  byte 1
+                short 0
+            }
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FVSB'  boolean true  long 32767  short 0
+            short 1  point32 24 420  point32 206 16  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FHSB'  boolean true  long 32767  short 0
+            short 1  point32 230 4  point32 16 416  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  long 0  long 0  long 0
             short 0
         }
         object "KView" {
@@ -234,25 +297,56 @@ resource 'View' 18032 {
         short 1  point32 0 0  point32 276 440  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 3
+        short 5
+        // The family list: one row of band-wide header cells.
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            // table: rows, columns, row height, column width, line thicknesses, lines, single selection
+            short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
         }
-        object "TBrowserFileListView" {
-            ostype 'FILL'  boolean true  long 32767  short 0
-            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+        // The file list, scrolled in 'FILS'.
+        object "KScrollView" {
+            ostype 'FILS'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 206 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            ostype 'FVSB'  ostype 'FHSB'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "TBrowserFileListView" {
+                ostype 'FILL'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 0 0  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0  short 0  short 51  short 56  short 0  short 0  byte 0  byte 0  byte 1
+                short 0
+            }
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FVSB'  boolean true  long 32767  short 0
+            short 1  point32 24 420  point32 206 16  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FHSB'  boolean true  long 32767  short 0
+            short 1  point32 230 4  point32 16 416  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  long 0  long 0  long 0
             short 0
         }
         object "KView" {
@@ -273,25 +367,56 @@ resource 'View' 18033 {
         short 1  point32 0 0  point32 276 440  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 3
+        short 5
+        // The family list: one row of band-wide header cells.
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            // table: rows, columns, row height, column width, line thicknesses, lines, single selection
+            short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
         }
-        object "TBrowserFileListView" {
-            ostype 'FILL'  boolean true  long 32767  short 0
-            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+        // The file list, scrolled in 'FILS'.
+        object "KScrollView" {
+            ostype 'FILS'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 206 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            ostype 'FVSB'  ostype 'FHSB'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "TBrowserFileListView" {
+                ostype 'FILL'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 0 0  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0  short 0  short 51  short 56  short 0  short 0  byte 0  byte 0  byte 1
+                short 0
+            }
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FVSB'  boolean true  long 32767  short 0
+            short 1  point32 24 420  point32 206 16  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FHSB'  boolean true  long 32767  short 0
+            short 1  point32 230 4  point32 16 416  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  long 0  long 0  long 0
             short 0
         }
         object "KView" {
@@ -312,25 +437,56 @@ resource 'View' 18034 {
         short 1  point32 0 0  point32 276 440  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 3
+        short 5
+        // The family list: one row of band-wide header cells.
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            // table: rows, columns, row height, column width, line thicknesses, lines, single selection
+            short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
         }
-        object "TBrowserFileListView" {
-            ostype 'FILL'  boolean true  long 32767  short 0
-            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+        // The file list, scrolled in 'FILS'.
+        object "KScrollView" {
+            ostype 'FILS'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 206 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            ostype 'FVSB'  ostype 'FHSB'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "TBrowserFileListView" {
+                ostype 'FILL'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 0 0  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0  short 0  short 51  short 56  short 0  short 0  byte 0  byte 0  byte 1
+                short 0
+            }
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FVSB'  boolean true  long 32767  short 0
+            short 1  point32 24 420  point32 206 16  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FHSB'  boolean true  long 32767  short 0
+            short 1  point32 230 4  point32 16 416  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  long 0  long 0  long 0
             short 0
         }
         object "KView" {
@@ -351,25 +507,56 @@ resource 'View' 18035 {
         short 1  point32 0 0  point32 276 440  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 3
+        short 5
+        // The family list: one row of band-wide header cells.
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            // table: rows, columns, row height, column width, line thicknesses, lines, single selection
+            short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
         }
-        object "TBrowserFileListView" {
-            ostype 'FILL'  boolean true  long 32767  short 0
-            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+        // The file list, scrolled in 'FILS'.
+        object "KScrollView" {
+            ostype 'FILS'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 206 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            ostype 'FVSB'  ostype 'FHSB'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "TBrowserFileListView" {
+                ostype 'FILL'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 0 0  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0  short 0  short 51  short 56  short 0  short 0  byte 0  byte 0  byte 1
+                short 0
+            }
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FVSB'  boolean true  long 32767  short 0
+            short 1  point32 24 420  point32 206 16  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FHSB'  boolean true  long 32767  short 0
+            short 1  point32 230 4  point32 16 416  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  long 0  long 0  long 0
             short 0
         }
         object "KView" {
@@ -390,25 +577,56 @@ resource 'View' 18036 {
         short 1  point32 0 0  point32 276 440  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 3
+        short 5
+        // The family list: one row of band-wide header cells.
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            // table: rows, columns, row height, column width, line thicknesses, lines, single selection
+            short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
         }
-        object "TBrowserFileListView" {
-            ostype 'FILL'  boolean true  long 32767  short 0
-            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+        // The file list, scrolled in 'FILS'.
+        object "KScrollView" {
+            ostype 'FILS'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 206 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            ostype 'FVSB'  ostype 'FHSB'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "TBrowserFileListView" {
+                ostype 'FILL'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 0 0  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0  short 0  short 51  short 56  short 0  short 0  byte 0  byte 0  byte 1
+                short 0
+            }
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FVSB'  boolean true  long 32767  short 0
+            short 1  point32 24 420  point32 206 16  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FHSB'  boolean true  long 32767  short 0
+            short 1  point32 230 4  point32 16 416  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  long 0  long 0  long 0
             short 0
         }
         object "KView" {
@@ -429,25 +647,56 @@ resource 'View' 18037 {
         short 1  point32 0 0  point32 276 440  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 3
+        short 5
+        // The family list: one row of band-wide header cells.
         object "TBrowserFamilyListView" {
             ostype 'FAML'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 244 120  byte 1 byte 4
+            short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            // table: rows, columns, row height, column width, line thicknesses, lines, single selection
+            short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
         }
-        object "TBrowserFileListView" {
-            ostype 'FILL'  boolean true  long 32767  short 0
-            short 1  point32 4 128  point32 244 308  byte 1 byte 1
+        // The file list, scrolled in 'FILS'.
+        object "KScrollView" {
+            ostype 'FILS'  boolean true  long 32767  short 0
+            short 1  point32 24 4  point32 206 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  object "KDrawerList" {
                 short 0  short 0  long 0  long 1
                 byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
             }  long 0  ostype '    '
+            ostype 'FVSB'  ostype 'FHSB'  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
+            short 1
+            object "TBrowserFileListView" {
+                ostype 'FILL'  boolean true  long 32767  short 0
+                short 1  point32 0 0  point32 0 0  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                short 0  short 0  short 51  short 56  short 0  short 0  byte 0  byte 0  byte 1
+                short 0
+            }
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FVSB'  boolean true  long 32767  short 0
+            short 1  point32 24 420  point32 206 16  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  long 0  long 0  long 0
+            short 0
+        }
+        object "KScrollViewScrollBar" {
+            ostype 'FHSB'  boolean true  long 32767  short 0
+            short 1  point32 230 4  point32 16 416  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  long 0  long 0  long 0
             short 0
         }
         object "KView" {
@@ -459,6 +708,9 @@ resource 'View' 18037 {
         }
     }
 }
+
+// The text of the family and file lists' cells.
+resource 'TxSt' 18100 { style 0 size 8 color 0 0 0 font "Arial" }
 
 // The apply panels below a page's file list: 18054 on the behaviour, deformer and link pages, its
 // 'APLY' button (event 3) putting the chosen file's components onto the selected objects; 18053 on
