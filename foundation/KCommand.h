@@ -182,6 +182,7 @@ public:
     ~KOpenFilesCommand() override;
     void DoIt() override;
     const TPointerList& GetFiles() const { return *fFiles; }
+    int32_t GetDocumentKind() const { return fDocumentKind; }
 
 private:
     std::unique_ptr<TPointerList> fFiles;

@@ -314,8 +314,8 @@ bool TBrowserFileListView::DoMouseDown(Point32 point, KEvent& event, void*) {
     Rect32 outline;
     GetCellRect(cell, outline);
     outline = {outline.top + 3, outline.left + 3, outline.bottom - 3, outline.right - 3};
-    //@@DRAG auto* source = new TBrowserItemDragSource(GetItemOfCell(cell), page);
-    //@@DRAG PostCommand(new TBrowserDragTracker(source, this, cell, point, outline));
+    auto* source = new TBrowserItemDragSource(GetItemOfCell(cell), page);
+    PostCommand(new TBrowserDragTracker(source, this, cell, point, outline));
     return true;
 }
 

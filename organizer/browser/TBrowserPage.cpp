@@ -75,18 +75,12 @@ OSType TBrowserPage::GetPageKind() {
 
 namespace {
 
-/// What the loader thread is handed (freed by its entry).
-struct TLoaderData {
-    TBrowserPage* page;
-    int32_t tab;
-};
-
-/// The loader thread's entry: the load, then no loader; the data is freed in every case.
+/// The loader thread's entry (its data is the page, which outlives it: the page kills it before
+/// it goes). A thread killed before it ran never enters here, so nothing is handed over to free.
 void RunLoader(int32_t threadId, void* data) {
-    std::unique_ptr<TLoaderData> loader(static_cast<TLoaderData*>(data));
-    TBrowserPage* page = loader->page;
+    auto* page = static_cast<TBrowserPage*>(data);
     try {
-        page->Load(loader->tab);
+        page->Load(page->GetLoaderTab());
     } catch (...) {
         page->LoaderEnded(threadId);
         throw; // aborts and out-of-memory pass on
@@ -123,11 +117,10 @@ void TBrowserPage::StartLoading(int32_t tab) {
         fLoading = false;
         return;
     }
-    auto* data = new TLoaderData{this, tab};
+    fLoaderTab = tab;
     try {
-        fLoaderThread = StartCoThread("", nullptr, kBrowserLoaderStack, &RunLoader, data, this);
+        fLoaderThread = StartCoThread("", nullptr, kBrowserLoaderStack, &RunLoader, this, this);
     } catch (...) {
-        delete data;
         fLoading = false;
         throw;
     }
@@ -359,6 +352,27 @@ TBrowserPage::~TBrowserPage() {
 
 TLibraryFamilyList& TBrowserPage::GetFamilies() {
     return *fFamilyModel;
+}
+
+void TBrowserPage::InvalidateItem(TLibraryItem* item) {
+    if (!fFileList) return;
+    const Point16 cell = fFileList->CellOfItem(item);
+    if (cell.h > 0) fFileList->InvalidateCell(cell);
+}
+
+Rect32 TBrowserPage::GetFamilyBandRect(TLibraryFamily* family) {
+    const int32_t index = fFileList && family ? fFamilyModel->IndexOf(family) : 0;
+    if (!index) return {};
+    const int16_t k = fFileList->GetColumnsPerFamily();
+    Rect32 first, last;
+    fFileList->GetCellRect({int16_t((index - 1) * k + 1), 1}, first);
+    fFileList->GetCellRect({int16_t(index * k), 1}, last);
+    if (first.right <= first.left || last.right <= last.left) return {};
+    return {first.top, first.left, last.bottom, last.right};
+}
+
+void TBrowserPage::SelectFileCell(Point16 cell) {
+    if (fFileList) fFileList->SelectCell(cell, false, true, true);
 }
 
 TLibraryItem* TBrowserPage::GetSelectedItem() {

@@ -98,6 +98,13 @@ public:
     OSType GetWrittenType();
     /// Files over all families.
     int32_t GetItemCount() const { return fItemCount; }
+    /// Redraws the cell of `item` in the file list.
+    virtual void InvalidateItem(TLibraryItem* item);
+    /// The rectangle (file list coordinates) of the cells of `family`'s band in row 1 (its k
+    /// columns); empty when the family is not shown.
+    virtual Rect32 GetFamilyBandRect(TLibraryFamily* family);
+    /// Selects `cell` (column, row) of the file list, extending nothing, redrawn.
+    virtual void SelectFileCell(Point16 cell);
     /// The family model's notifications (the item count, the count text and the lists).
     virtual void FamilyAdded(TLibraryFamily* family);
     virtual void FamilyRemoved(TLibraryFamily* family);
@@ -113,6 +120,8 @@ public:
     virtual bool IsLoading() const { return fLoading; }
     /// The running loader thread's id; 0 when none.
     int32_t GetLoaderThread() const { return fLoaderThread; }
+    /// The tab the loader was started for.
+    int32_t GetLoaderTab() const { return fLoaderTab; }
     /// Whether a load has completed.
     bool IsLoaded() const { return fLoaded; }
     /// How many loads were started while the page lived.
@@ -164,6 +173,7 @@ protected:
     std::unique_ptr<KIconCache> fSmallIcons, fLargeIcons;
     int32_t fItemCount = 0;
     int32_t fLoaderThread = 0;
+    int32_t fLoaderTab = 0;
     bool fScanning = false;
     bool fLoading = false;
     bool fLoaded = false;

@@ -70,15 +70,17 @@ public:
     void GetComment(TString& text);
     /// Sets the comment; an empty text stores string 2 of 'STR#' 18050.
     void SetComment(const TString& text);
-    /// Moves the file to `name` in its folder, asking again (`AskRetry`) on a failure; then
-    /// redraws the item's cell.
+    /// Moves the file to `name` in its folder, asking again (`AskRetry`) on a failure, for an
+    /// empty name or one that is no file name in a folder, and for the name of another file
+    /// that exists; then redraws the item's cell.
     void Rename(const TString& name);
     /// Draws the icon of view mode `mode` into `rect`; falls back to the page's default icon, and
     /// drops a failure of that.
     void DrawIcon(KPort& port, const Rect16& rect, int16_t mode);
-    /// Reads the file as a scene: the whole scene (`whole`), or the nodes to insert (a list of
-    /// one `TSceneInstance` when the browser inserts scenes as instances, else the top-level
-    /// nodes with their placements). Owned by the caller.
+    /// Reads the file as a scene: the whole scene (`whole`, a `TScene` with one reference), or
+    /// the nodes to insert in a new `TPointerList`: one `TSceneInstance` when the browser
+    /// inserts scenes as instances (its scene carries one reference for the receiver), else
+    /// the top-level nodes with their placements. Owned by the caller; failures pass on.
     void* ReadScene(bool whole);
 
     KFileSpec& GetFile() { return *fFile; }
@@ -94,7 +96,10 @@ public:
     int32_t GetLargeIconKey() const { return fLargeIconKey; }
 
 protected:
-    /// Adds `image`'s pixels, scaled, to both caches (32 x 32 and 64 x 64), keeping the keys.
+    /// The page's default icon id of view mode `mode` (1 small, else large).
+    int32_t DefaultIcon(int16_t mode);
+    /// Adds `image`'s pixels, scaled, to both caches (32 x 32 and 64 x 64), keeping the keys
+    /// (the entries of earlier keys are released).
     void AddPreviewIcons(class TSharedImage& image);
 
     TLibraryFamily* fFamily = nullptr;

@@ -62,10 +62,10 @@ inline TLibraryItem* NewUnreadItem(TBrowserPage* page, const std::string& path) 
 }
 
 /// Gives `page` (made in code) the view id `id` and the two lists of a page view, then its
-/// post-create step. The page is `kSizeKeepCurrent` 276 x 440 with no superview.
-inline void BuildPage(TBrowserPage& page, OSType id) {
+/// post-create step. The page is `kSizeKeepCurrent` 276 x 440 in `superview` (none: alone).
+inline void BuildPage(TBrowserPage& page, OSType id, KView* superview = nullptr) {
     page.SetId(id);
-    page.InitView(nullptr, nullptr, {0, 0}, {276, 440}, kSizeKeepCurrent, kSizeKeepCurrent);
+    page.InitView(nullptr, superview, {0, 0}, {276, 440}, kSizeKeepCurrent, kSizeKeepCurrent);
     auto* families = new TBrowserFamilyListView;
     families->SetId(kBrowserFamilyListId);
     families->InitTable(nullptr, &page, {4, 4}, {18, 416}, kSizeKeepCurrent, kSizeKeepCurrent, 1, 0, 18, 0,

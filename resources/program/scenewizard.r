@@ -2,10 +2,12 @@
 // scenes, backgrounds and light sets a wizard's steps name. Every scene is a scene stream in the
 // token text format, read through a memory stream over the resource.
 
-// The merge's progress tasks: reading the stored scene, then merging its nodes.
+// The merge's progress tasks: reading the stored scene, then merging its nodes; then the
+// progress of reading a library scene dragged out of the browser.
 resource 'STR#' 5201 {
     "Reading the scene..."
     "Merging the scene..."
+    "Reading the library scene..."
 }
 
 // The base scene of the light sets: a key, a fill and a back light.
