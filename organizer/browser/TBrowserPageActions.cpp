@@ -245,7 +245,7 @@ void TBrowserPage::UpdateApplyButton() {
     SetApplyButtonState(*button, selection && !selection->IsEmpty() && GetSelectedItem());
 }
 
-void TBrowserPage::AddChosenFamily() {
+void TBrowserPage::AddFamilyFromChooser() {
     TString255 folder;
     if (!ChooseBrowserFolder(folder)) return;
     ScanFolder(folder);
@@ -266,35 +266,33 @@ void TBrowserPage::RemoveSelectedFamily() {
     }
 }
 
-void TBrowserPage::RescanSelectedFamily() {
-    if (const int32_t family = SelectedFamily()) ScanFolder(TString255(GetFamilyPath(family).c_str()));
+void TBrowserPage::RescanFamily(TLibraryFamily* family) {
+    if (!family && fFamilyList) family = fFamilyList->GetSelectedFamily();
+    if (!family) return;
+    TString255 folder;
+    family->GetFolder().GetFullPath(folder);
+    ScanFolder(folder);
 }
 
-void TBrowserPage::ShowFileInformation() {}
+void TBrowserPage::ShowItemInfo() {}
 
 void TBrowserPage::NewLibraryItem() {}
 
 void TBrowserPage::DuplicateSelectedFile() {}
 
-void TBrowserPage::OpenSelectedFile() {
+void TBrowserPage::OpenSelectedItem() {
     if (TLibraryItem* item = GetSelectedItem()) item->Open();
 }
 
-KObject* TBrowserPage::GetSelectedItemObject() {
-    return nullptr;
-}
-
-TSceneDocumentBase* TBrowserPage::NewWriterDocument(KFileSpec&, void*) {
-    return nullptr;
+void* TBrowserPage::GetSelectedItemObject() {
+    TLibraryItem* item = GetSelectedItem();
+    return item ? item->GetObject() : nullptr;
 }
 
 KDropTarget* TBrowserPage::MakeFamilyDropTarget(TLibraryFamily*) {
     return nullptr; // PENDING-B2ITEMS
 }
 
-TLibraryItem* TBrowserPage::NewItem() {
-    return nullptr;
-}
 
 // The eight pages -----------------------------------------------------------------------------------
 

@@ -7,7 +7,9 @@
 #include "framework/KPlatform.h"
 #include "organizer/browser/TLibraryFamily.h"
 #include "organizer/browser/TLibraryItem.h"
+#include "organizer/tests/BrowserItemTestSupport.h"
 #include "organizer/tests/BrowserTestSupport.h"
+#include "shader_editor/ShaderEditorModule.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,50 @@ TEST_F(BrowserLists, ADropTargetIsTheFamilyOfTheColumnAndOnlyWhenItTakesAnOffere
     EXPECT_EQ(nullptr, Files().MakeDropTarget({5, 5}, others, flavor));
     EXPECT_EQ(0, fPage->fAlive) << "a refusing target is deleted";
     EXPECT_EQ(nullptr, Files().MakeDropTarget({5, 20 * 56}, items, flavor)) << "past the families";
+}
+
+/// A shaders page made in code that makes shader items.
+class TTestShaderPage final : public TShaderBrowserPage {
+public:
+    TLibraryItem* NewItem() override { return new TShaderLibraryItem(this); }
+};
+
+class BrowserShaderList : public browser_item_test::BrowserItems {
+protected:
+    /// The open shader editors (not the shader documents' editors).
+    std::vector<ShaderEditorModule*> Editors() {
+        std::vector<ShaderEditorModule*> editors;
+        for (int32_t i = 1; i <= fManager->CountOpenModules(); ++i)
+            if (auto* editor = dynamic_cast<ShaderEditorModule*>(fManager->GetOpenModule(i)))
+                if (editor->GetModuleInfo() && editor->GetModuleInfo()->GetID() == kShaderEditorFamily)
+                    editors.push_back(editor);
+        return editors;
+    }
+};
+
+TEST_F(BrowserShaderList, ChoosingAShaderFileShowsItsShaderInTheEditorWhenThePreferenceSaysSo) {
+    BrowserModule& module = OpenBrowser();
+    WriteShaderFile("wood.tbw", NewShader('scmp'));
+    auto page = std::make_unique<TTestShaderPage>();
+    browser_test::BuildPage(*page, 'SHDP');
+    page->ScanFolder(TString255(fFolder.Path().c_str()));
+    ASSERT_EQ(1, page->GetItemCount());
+    const size_t before = Editors().size();
+
+    module.GetPrefs().showShaderInEditor = 0;
+    page->GetFileList()->SelectCell({1, 1}, false, false, true);
+    EXPECT_EQ(before, Editors().size()) << "the preference is off";
+    page->GetFileList()->DeselectAll(false);
+
+    module.GetPrefs().showShaderInEditor = 1;
+    page->GetFileList()->SelectCell({1, 1}, false, false, true);
+    const std::vector<ShaderEditorModule*> editors = Editors();
+    ASSERT_FALSE(editors.empty()) << "an editor is opened when none is";
+    ASSERT_NE(nullptr, editors.front()->GetRoot());
+    EXPECT_EQ(OSType('scmp'), editors.front()->GetRoot()->GetComponentID());
+    // Another choice goes to the same editor.
+    page->GetFileList()->SelectCell({1, 1}, false, false, true);
+    EXPECT_EQ(editors.size(), Editors().size());
 }
 
 } // namespace

@@ -508,6 +508,16 @@ TEST_F(BrowserPageActions, OpeningOpensTheSelectedFileOnly) {
     EXPECT_EQ(1, item->opened);
 }
 
+TEST_F(BrowserPageActions, TheCurrentShaderIsTheSelectedShaderFilesObject) {
+    TBrowserPage& page = ShowPage('shdr');
+    EXPECT_FAILURE(fModule->HandleMessage(BrowserMessage::kCurrentShader, 0), -5);
+    auto* shader = new TBehaviorComponent; // any component stands for the file's shader here
+    ListAndSelect(page, new TGivenItem<TShaderLibraryItem>(&page, shader), "Marble");
+    const intptr_t answer = fModule->HandleMessage(BrowserMessage::kCurrentShader, 0);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(static_cast<TExternalComponent*>(shader)), answer);
+    EXPECT_EQ(1u, shader->Release()) << "the asker got a reference of its own";
+}
+
 // The screen ------------------------------------------------------------------------------------------
 
 TEST_F(BrowserPageActions, TheDeformerPageOnTheScreen) {
