@@ -16,6 +16,7 @@
 #include "organizer/browser/TBrowserPage.h"
 #include "organizer/browser/TBrowserTabView.h"
 #include "organizer/browser/TShaderDocument.h"
+#include "organizer/browser/TShaderListDocument.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
 #include "shader_editor/ShEditWindowViews.h"
@@ -31,8 +32,10 @@ void RegisterBrowserModule() {
     RegisterButtonDialogs();
     // The shaders page's apply panel holds the shading subsystem's apply button.
     RegisterShEditWindowViewClasses();
-    // The shader files' documents, and library files saved under a new name, reach the browser.
+    // The shader files' and shader lists' documents, and library files saved under a new name,
+    // reach the browser.
     RegisterShaderDocumentMaker();
+    RegisterShaderListDocumentMaker();
     SetLibraryFileSavedHook(&AddSavedLibraryFile);
     TComponentRegistry* registry = GetComponentRegistry();
     if (!registry) return;
