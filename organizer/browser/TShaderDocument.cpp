@@ -10,6 +10,7 @@
 #include "foundation/TString.h"
 #include "framework/KFileDocument.h"
 #include "framework/KFileSpec.h"
+#include "framework/KPlatform.h"
 #include "framework/KWindow.h"
 #include "image_store/TSharedImage.h"
 #include "organizer/browser/BrowserModule.h"
@@ -20,8 +21,6 @@
 #include "scene/TSharedObjectRegistry.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shading/TShaderNode.h"
-
-#include <memory>
 
 namespace {
 
@@ -80,16 +79,18 @@ TShaderDocument::~TShaderDocument() {
 
 void TShaderDocument::SavedAs(const TString& name) {
     TDeformLinkDocument::SavedAs(name);
-    BrowserModule* browser = GetBrowserModule();
-    TBrowserPage* page = browser ? browser->FindPage(kShaderDocumentFamily) : nullptr;
+    BrowserModule* module = GetBrowserModule();
+    TBrowserPage* page = module ? module->FindPage(kShaderDocumentFamily) : nullptr;
     KFileHandler* handler = GetFileHandler();
     KFileSpec* file = handler ? handler->GetFileSpec() : nullptr;
     if (!page || !file) return;
-    std::unique_ptr<KFileSpec> folder(FailIfNull(NewFileSpec(kSaveCommand)));
+    FileSpecHolder folder(FailIfNull(::NewFileSpec()));
     folder->SetToFolderOf(*file);
     TLibraryFamily* family = page->GetFamilies().FindFamily(*folder);
-    if (TLibraryItem* item = family ? family->FindItem(*file) : nullptr) item->MakePreview();
-    page->InvalidateAll();
+    TLibraryItem* item = family ? family->FindItem(*file) : nullptr;
+    if (!item) return;
+    item->MakePreview();
+    page->InvalidateItem(item);
 }
 
 void TShaderDocument::MakeWindows() {

@@ -27,8 +27,9 @@ public:
     /// Lets go of the editor module (the base releases the shader).
     ~TShaderDocument() override;
 
-    /// The library document's; then, with a browser that has a 'shdr' page, the item of the saved
-    /// file (in the family of its folder) renders its preview again and the page is redrawn.
+    /// The library document's; then, with a browser that has a 'shdr' page, the item of the
+    /// saved file (found through the family of its folder) renders its preview again and its
+    /// cell is redrawn.
     void SavedAs(const TString& name) override;
 
     /// Opens a shader editor window ('shdd', a new window through the document manager), opens

@@ -20,12 +20,15 @@
 #include "image_store/TSharedImage.h"
 #include "organizer/browser/BrowserPages.h"
 #include "organizer/browser/BrowserPrefs.h"
+#include "organizer/browser/TBrowserPage.h"
+#include "organizer/browser/TLibraryFamily.h"
 #include "organizer/tests/BrowserItemTestSupport.h"
 #include "scene/TObjectNode.h"
 #include "shading/TShaderNode.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace TLibraryItemTestFile {
 
@@ -184,6 +187,32 @@ TEST_F(LibraryItems, LoadingReadsKindCommentAndPreviewAndAnUnreadableFileKeepsKi
     }
 }
 
+TEST_F(LibraryItems, LoadingPassesAbortsRaisesOutOfMemoryAndDropsOtherFailures) {
+    /// A scene item whose preview step fails with `number`.
+    class TFailingItem final : public TSceneLibraryItem {
+    public:
+        explicit TFailingItem(int16_t number)
+            : TSceneLibraryItem(LibraryItemType::kObject, nullptr), fNumber(number) {}
+        void MakePreview() override { Failure(fNumber, 0); }
+
+    private:
+        int16_t fNumber;
+    };
+    const std::string path = WriteSceneFile("Room.scn"); // no preview: the step runs
+    const struct {
+        int16_t failure;
+        std::optional<int16_t> raised;
+    } kCases[] = {
+        {kAbortFailure, kAbortFailure}, {kOutOfMemoryFailure, kOutOfMemoryFailure}, {-36, std::nullopt}};
+    for (const auto& c : kCases) {
+        TFailingItem item(c.failure);
+        const auto raised = CatchRaisedFailure([&] { item.SetFile(*FileOf(path)); });
+        EXPECT_EQ(c.raised.has_value(), raised.has_value()) << c.failure;
+        if (c.raised && raised) EXPECT_EQ(*c.raised, raised->Number());
+        EXPECT_EQ(0u, item.GetKind()) << "a failed load lists nothing: " << c.failure;
+    }
+}
+
 TEST_F(LibraryItems, AFileWithoutPreviewShowsThePagesDefaultIcons) {
     const std::unique_ptr<TSceneLibraryItem> item = Load<TSceneLibraryItem>(WriteSceneFile("Room.scn"));
     ASSERT_EQ(OSType('scn '), item->GetKind());
@@ -246,6 +275,30 @@ TEST_F(LibraryItems, AShaderFileWithoutPreviewGetsARenderedOneInBothCaches) {
         fLarge.GetIconSize(item->GetLargeIconKey(), width, height);
         EXPECT_EQ(64, width);
     }
+}
+
+TEST_F(LibraryItems, AShaderSavedUnderANewNameRendersItsItemsPreviewAgain) {
+    BrowserModule& module = OpenBrowser();
+    TBrowserPage* page = module.FindPage('shdr');
+    ASSERT_NE(nullptr, page);
+    const std::string path = WriteShaderFile("Oak.shd", NewShader('scmp'));
+    std::unique_ptr<KFileSpec> folder(NewFileSpec());
+    folder->SetPath(fFolder.Path().c_str(), true);
+    TLibraryFamily* family = page->GetFamilies().AddFamily(new TLibraryFamily(*folder));
+    auto* item = new TShaderLibraryItem(page);
+    item->SetIconCaches(&fSmall, &fLarge);
+    item->GetFile().SetPath(path.c_str(), false); // listed before it had a preview
+    family->InsertItem(item);
+    ASSERT_EQ(-1, item->GetSmallIconKey());
+
+    TShaderDocument other(FileOf(fFolder.File("Elm.shd")).release(), kShaderDocumentFamily);
+    other.SavedAs(TString255("Elm.shd"));
+    EXPECT_EQ(-1, item->GetSmallIconKey()) << "another file's item stays as it is";
+    TShaderDocument document(FileOf(path).release(), kShaderDocumentFamily);
+    document.SavedAs(TString255("Oak.shd"));
+    EXPECT_NE(-1, item->GetSmallIconKey());
+    EXPECT_NE(-1, item->GetLargeIconKey());
+    page->GetFamilies().RemoveFamily(family); // its items use this test's caches
 }
 
 // Scenes --------------------------------------------------------------------------------------------

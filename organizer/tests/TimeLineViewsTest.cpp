@@ -692,7 +692,16 @@ TEST_F(TimeLineDocument, TheControllerFollowsAndSetsTheFrontScenesTimeAndRate) {
 // controller would otherwise show only after the next time change.
 TEST_F(TimeLineDocument, TheControllerShowsTheRateOfTheDocumentMadeCurrent) {
     ASSERT_NE(nullptr, line);
+    const TFloatingWindowHooks before = GetFloatingWindowHooks();
     InstallTimeLineHooks();
+    // The installation is process-wide: later tests start without it.
+    struct TRemove {
+        TFloatingWindowHooks hooks;
+        ~TRemove() {
+            RemoveTimeLine();
+            SetFloatingWindowHooks(hooks);
+        }
+    } remove{before};
     EXPECT_EQ(&UpdateTimeControllerForFrontDocument, GetFloatingWindowHooks().frontDocumentChanged);
     TTimeControllerWindow& controller = OpenTimeControllerWindow();
     window->Select();
