@@ -4,11 +4,15 @@
 #include "organizer/browser/BrowserListViews.h"
 
 #include "controls/KDragTracker.h"
+#include "foundation/KEvent.h"
 #include "framework/KPlatform.h"
+#include "organizer/browser/BrowserCommands.h"
+#include "organizer/browser/BrowserDrags.h"
 #include "organizer/browser/TLibraryFamily.h"
 #include "organizer/browser/TLibraryItem.h"
 #include "organizer/tests/BrowserItemTestSupport.h"
 #include "organizer/tests/BrowserTestSupport.h"
+#include "platform/winapi/WinApi.h"
 #include "shader_editor/ShaderEditorModule.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +42,18 @@ public:
     int& fAlive;
 };
 
-/// An objects page whose families take drops of browser items.
+/// An objects page whose families take drops of browser items; it keeps the last command its
+/// views post, and can say it is loading.
 class TDropPage final : public TObjectBrowserPage {
 public:
     KDropTarget* MakeFamilyDropTarget(TLibraryFamily* family) override {
         return new TTestTarget(family, fAlive);
     }
+    void PostCommand(KCommand* command) override { fPosted.reset(command); }
+    bool IsLoading() const override { return fSaysLoading; }
     int fAlive = 0;
+    std::unique_ptr<KCommand> fPosted;
+    bool fSaysLoading = false;
 };
 
 /// A page made in code with families of 4, 3 and 0 items ("f1-1" ... in name order).
@@ -165,6 +174,63 @@ TEST_F(BrowserLists, FamilyBoundariesLieAfterEveryBand) {
     const Case cases[] = {{112, 2}, {110, 2}, {113, 2},        {56, 0},
                           {80, 0},  {224, 4}, {6 * 56 - 1, 6}, {6 * 56 + 2, 6}};
     for (const Case& c : cases) EXPECT_EQ(c.boundary, Files().FamilyBoundaryAt({10, c.h})) << c.h;
+}
+
+TEST_F(BrowserLists, APressDragsTheItemOfItsCellOrResizesTheBandsOnABoundaryInTheIconModes) {
+    SetColumns(2);
+    KEvent press(nullptr);
+    press.fClickCount = 1;
+    struct Case {
+        const char* what;
+        int16_t mode; // command 18504 + mode
+        Point32 point;
+        bool drag;
+        int16_t boundary; // of a resize tracker; 0: none
+    };
+    const Case cases[] = {
+        {"a cell", 1, {10, 60}, true, 0},
+        {"the boundary after the first band", 1, {10, 112}, false, 2},
+        {"a boundary inside a band", 1, {10, 56}, true, 0},
+        {"a cell without an item", 1, {110, 180}, false, 0},
+        {"list mode: no boundaries", 0, {10, 93}, true, 0},
+    };
+    for (const Case& c : cases) {
+        fModule.DoCommand(BrowserCommand::kListMode + c.mode);
+        fPage->Refresh();
+        fPage->fPosted.reset();
+        EXPECT_TRUE(Files().DoMouseDown(c.point, press, nullptr));
+        EXPECT_EQ(c.drag, dynamic_cast<TBrowserDragTracker*>(fPage->fPosted.get()) != nullptr) << c.what;
+        auto* resize = dynamic_cast<TResizeFamilyTracker*>(fPage->fPosted.get());
+        EXPECT_EQ(c.boundary, resize ? resize->GetBoundary() : 0) << c.what;
+    }
+    // While the page loads the list takes no clicks.
+    fPage->fSaysLoading = true;
+    fPage->fPosted.reset();
+    Files().DoMouseDown({10, 60}, press, nullptr);
+    EXPECT_EQ(nullptr, fPage->fPosted.get());
+}
+
+TEST_F(BrowserLists, TheCursorOverAFamilyBoundaryIsTheResizeCursorInTheIconModesOnly) {
+    SetColumns(2);
+    SetCursorById(kFamilyResizeCursor);
+    const HCURSOR resize = GetCursor();
+    SetCursorById(kArrowCursor);
+    const HCURSOR arrow = GetCursor();
+    ASSERT_NE(resize, arrow);
+    struct Case {
+        int16_t mode;
+        Point32 point;
+        bool resizes;
+    };
+    const Case cases[] = {
+        {1, {10, 112}, true}, {1, {10, 60}, false}, {2, {10, 140}, true}, {0, {10, 94}, false}};
+    for (const Case& c : cases) {
+        fModule.DoCommand(BrowserCommand::kListMode + c.mode);
+        fPage->Refresh();
+        SetCursorById(c.resizes ? kArrowCursor : kFamilyResizeCursor); // the other one first
+        EXPECT_TRUE(Files().DoSetCursor(c.point));
+        EXPECT_EQ(c.resizes ? resize : arrow, GetCursor()) << "mode " << c.mode << " at " << c.point.h;
+    }
 }
 
 TEST_F(BrowserLists, ADropTargetIsTheFamilyOfTheColumnAndOnlyWhenItTakesAnOfferedFlavour) {

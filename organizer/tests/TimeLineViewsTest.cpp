@@ -332,6 +332,7 @@ protected:
         line->Refresh(nullptr);
     }
     ~TimeLineDocument() override {
+        RemoveTimeLine(); // a test that installed the hooks leaves none to the next
         delete GetTimeControllerWindow();
         delete window; // before the scene it shows
         winapi::testing::RunUntilIdle();

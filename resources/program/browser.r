@@ -163,10 +163,7 @@ resource 'View' 18030 {
             ostype 'FAML'  boolean true  long 32767  short 0
             short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  object "KDrawerList" {
-                short 0  short 0  long 0  long 1
-                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
-            }  long 0  ostype '    '
+            short -1  short 1  null  null  long 0  ostype '    '
             // table: rows, columns, row height, column width, line thicknesses, lines, single selection
             short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
@@ -233,10 +230,7 @@ resource 'View' 18031 {
             ostype 'FAML'  boolean true  long 32767  short 0
             short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  object "KDrawerList" {
-                short 0  short 0  long 0  long 1
-                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
-            }  long 0  ostype '    '
+            short -1  short 1  null  null  long 0  ostype '    '
             // table: rows, columns, row height, column width, line thicknesses, lines, single selection
             short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
@@ -303,10 +297,7 @@ resource 'View' 18032 {
             ostype 'FAML'  boolean true  long 32767  short 0
             short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  object "KDrawerList" {
-                short 0  short 0  long 0  long 1
-                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
-            }  long 0  ostype '    '
+            short -1  short 1  null  null  long 0  ostype '    '
             // table: rows, columns, row height, column width, line thicknesses, lines, single selection
             short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
@@ -373,10 +364,7 @@ resource 'View' 18033 {
             ostype 'FAML'  boolean true  long 32767  short 0
             short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  object "KDrawerList" {
-                short 0  short 0  long 0  long 1
-                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
-            }  long 0  ostype '    '
+            short -1  short 1  null  null  long 0  ostype '    '
             // table: rows, columns, row height, column width, line thicknesses, lines, single selection
             short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
@@ -443,10 +431,7 @@ resource 'View' 18034 {
             ostype 'FAML'  boolean true  long 32767  short 0
             short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  object "KDrawerList" {
-                short 0  short 0  long 0  long 1
-                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
-            }  long 0  ostype '    '
+            short -1  short 1  null  null  long 0  ostype '    '
             // table: rows, columns, row height, column width, line thicknesses, lines, single selection
             short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
@@ -513,10 +498,7 @@ resource 'View' 18035 {
             ostype 'FAML'  boolean true  long 32767  short 0
             short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  object "KDrawerList" {
-                short 0  short 0  long 0  long 1
-                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
-            }  long 0  ostype '    '
+            short -1  short 1  null  null  long 0  ostype '    '
             // table: rows, columns, row height, column width, line thicknesses, lines, single selection
             short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
@@ -583,10 +565,7 @@ resource 'View' 18036 {
             ostype 'FAML'  boolean true  long 32767  short 0
             short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  object "KDrawerList" {
-                short 0  short 0  long 0  long 1
-                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
-            }  long 0  ostype '    '
+            short -1  short 1  null  null  long 0  ostype '    '
             // table: rows, columns, row height, column width, line thicknesses, lines, single selection
             short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
@@ -653,10 +632,7 @@ resource 'View' 18037 {
             ostype 'FAML'  boolean true  long 32767  short 0
             short 1  point32 4 4  point32 18 416  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  object "KDrawerList" {
-                short 0  short 0  long 0  long 1
-                byte 10  object "KWhiteDrawer" { ostype 'eras'  byte 1 }
-            }  long 0  ostype '    '
+            short -1  short 1  null  null  long 0  ostype '    '
             // table: rows, columns, row height, column width, line thicknesses, lines, single selection
             short 1  short 0  short 18  short 0  short 0  short 0  byte 0  byte 0  byte 1
             short 0
