@@ -12,10 +12,16 @@
 #include "framework/KFileSpec.h"
 #include "framework/KWindow.h"
 #include "image_store/TSharedImage.h"
+#include "organizer/browser/BrowserModule.h"
+#include "organizer/browser/TBrowserPage.h"
+#include "organizer/browser/TLibraryFamily.h"
+#include "organizer/browser/TLibraryItem.h"
 #include "paint/shapes/InitPaint.h"
 #include "scene/TSharedObjectRegistry.h"
 #include "shader_editor/ShaderEditorModule.h"
 #include "shading/TShaderNode.h"
+
+#include <memory>
 
 namespace {
 
@@ -74,6 +80,16 @@ TShaderDocument::~TShaderDocument() {
 
 void TShaderDocument::SavedAs(const TString& name) {
     TDeformLinkDocument::SavedAs(name);
+    BrowserModule* browser = GetBrowserModule();
+    TBrowserPage* page = browser ? browser->FindPage(kShaderDocumentFamily) : nullptr;
+    KFileHandler* handler = GetFileHandler();
+    KFileSpec* file = handler ? handler->GetFileSpec() : nullptr;
+    if (!page || !file) return;
+    std::unique_ptr<KFileSpec> folder(FailIfNull(NewFileSpec(kSaveCommand)));
+    folder->SetToFolderOf(*file);
+    TLibraryFamily* family = page->GetFamilies().FindFamily(*folder);
+    if (TLibraryItem* item = family ? family->FindItem(*file) : nullptr) item->MakePreview();
+    page->InvalidateAll();
 }
 
 void TShaderDocument::MakeWindows() {

@@ -27,9 +27,8 @@ public:
     /// Lets go of the editor module (the base releases the shader).
     ~TShaderDocument() override;
 
-    /// The library document's.
-    /// FIXME(Browser 2): then, with a browser that has a 'shdr' page, the item of the saved file
-    /// renders its preview again and the page is redrawn.
+    /// The library document's; then, with a browser that has a 'shdr' page, the item of the saved
+    /// file (in the family of its folder) renders its preview again and the page is redrawn.
     void SavedAs(const TString& name) override;
 
     /// Opens a shader editor window ('shdd', a new window through the document manager), opens

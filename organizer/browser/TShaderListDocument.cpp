@@ -3,6 +3,7 @@
 
 #include "app/ComponentDocumentMakers.h"
 #include "app/TSceneDocument.h"
+#include "components/TExternalComponent.h"
 #include "controls/FileNameDialogs.h"
 #include "extension_api/ExtensionAPI.h"
 #include "extension_api/THostServices.h"
@@ -21,6 +22,8 @@
 #include "paint/module/TShaderPreviewRenderer.h"
 #include "scene/TSharedObjectRegistry.h"
 #include "shading/TShaderNode.h"
+
+#include <string>
 
 namespace {
 
@@ -56,13 +59,10 @@ private:
 };
 
 /// `folder` + a separator + `name`.
-THeapString PathInFolder(const TString& folder, const TString& name) {
-    THeapString path(folder);
-    const int32_t length = path.GetByteLength();
-    const char last = length > 0 ? path.GetText()[length - 1] : 0;
-    if (last != '/' && last != '\\') path.Append(TString15("/"));
-    path.Append(name);
-    return path;
+std::string PathInFolder(const TString& folder, const TString& name) {
+    std::string path = folder.GetText();
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    return path + name.GetText();
 }
 
 } // namespace
@@ -134,6 +134,14 @@ void TShaderListDocument::WriteEntry(int32_t index, const TString& folder, TBrow
     if (!shader) return;
     const OSType type = page.GetWrittenType();
     TString255 name(fEntries->GetEntry(index).name);
+    // The preview is written with the shader; a rendered one goes again after the entry, which
+    // frees its tile for the next.
+    struct TRenderedPreview {
+        TShaderNode* shader = nullptr;
+        ~TRenderedPreview() {
+            if (shader) shader->SetImage(nullptr);
+        }
+    } rendered;
     for (;;) {
         std::unique_ptr<KFileSpec> target, fresh;
         std::unique_ptr<TSceneDocumentBase> writer;
@@ -143,15 +151,20 @@ void TShaderListDocument::WriteEntry(int32_t index, const TString& folder, TBrow
             // The name comes from the file: one that could leave the folder fails like a write.
             if (!IsUsableFileName(name)) Failure(0, kSilentFailureMessage);
             target.reset(FailIfNull(NewFileSpec(kSaveCommand)));
-            target->SetPath(PathInFolder(folder, name).GetText(), false);
+            target->SetPath(PathInFolder(folder, name).c_str(), false);
             target->SetFileType(type);
             target->SetAccessMode(2);
-            if (!shader->GetImage()) shader->SetImage(renderer.Render(*shader, kPreviewArea, 0));
+            if (!shader->GetImage()) {
+                shader->SetImage(renderer.Render(*shader, kPreviewArea, 0));
+                rendered.shader = shader;
+            }
             if (!ConfirmTargetName(*target, name)) {
                 frame.Remove();
                 return;
             }
-            writer.reset(FailIfNull(page.NewWriterDocument(*target, shader)));
+            // The pages hand their objects on as components.
+            writer.reset(
+                FailIfNull(page.NewWriterDocument(*target, static_cast<TExternalComponent*>(shader))));
             // The new file is complete before it replaces an old one of that name.
             THeapString temporary;
             MakeTemporaryFilePath(*target, temporary);

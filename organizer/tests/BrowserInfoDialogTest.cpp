@@ -15,6 +15,7 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KPlatform.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "organizer/browser/BrowserPageClasses.h"
 #include "organizer/browser/TBrowserPage.h"
 #include "organizer/browser/TLibraryItem.h"
 #include "platform/winapi/testing/ScreenImage.h"
@@ -141,7 +142,7 @@ protected:
     TempFolder fFolder{"tessera-library-info"};
     const std::string fPath = fFolder.File("Lamp.vsc");
     const std::string fOld = SceneFileWithUnknownBlock();
-    TBrowserPage fPage;
+    TLightBrowserPage fPage;
     TSceneLibraryItem fItem{LibraryItemType::kLight, &fPage};
     Shown fShown;
     std::string fCaption;

@@ -166,14 +166,24 @@ protected:
         }
     }
     /// Answers the next file-name dialog with `item`, typing `typed` into its name when given;
-    /// records its window id.
+    /// records its window id. An answer that runs while no such dialog is in front (the progress
+    /// display polls events, and may be in front itself) waits for one.
     void Answer(OSType item, const char* typed = nullptr) {
-        window_test::AnswerModalDialog(Application(), item, [this, typed](KWindow& dialog) {
-            fAsked.push_back(int16_t(dialog.GetWindowID()));
-            if (typed)
-                if (auto* field = dynamic_cast<KEditText*>(dialog.FindSubView(kFileNameFieldId)))
-                    field->SetText(TString255(typed), false);
-        });
+        PostAnswer(item, typed ? typed : "", typed != nullptr);
+    }
+    void PostAnswer(OSType item, std::string typed, bool type) {
+        KApplication& application = Application();
+        application.PostEvent(new window_test::TTestEvent([this, &application, item, typed, type] {
+            KWindow* dialog = application.GetFrontModalWindow();
+            const int32_t id = dialog ? dialog->GetWindowID() : 0;
+            if (id != kReplaceFileDialog && id != kRetryDialog && id != kNewNameDialog)
+                return PostAnswer(item, typed, type);
+            fAsked.push_back(int16_t(dialog->GetWindowID()));
+            if (type)
+                if (auto* field = dynamic_cast<KEditText*>(dialog->FindSubView(kFileNameFieldId)))
+                    field->SetText(TString255(typed.c_str()), false);
+            dialog->DismissDialog(item, false);
+        }));
     }
     /// The shader a written file holds, read as the shader document reads it; null when none.
     OSType ShaderIdOf(const std::filesystem::path& file) {
