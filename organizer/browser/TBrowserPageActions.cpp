@@ -22,6 +22,7 @@
 #include "organizer/browser/BrowserCommands.h"
 #include "organizer/browser/BrowserDrags.h"
 #include "organizer/browser/BrowserFolderChooser.h"
+#include "organizer/browser/BrowserInfoDialog.h"
 #include "organizer/browser/TLibraryFamily.h"
 #include "organizer/browser/TLibraryItem.h"
 #include "organizer/browser/TShaderDocument.h"
@@ -274,7 +275,9 @@ void TBrowserPage::RescanFamily(TLibraryFamily* family) {
     ScanFolder(folder);
 }
 
-void TBrowserPage::ShowItemInfo() {}
+void TBrowserPage::ShowItemInfo() {
+    if (TLibraryItem* item = GetSelectedItem()) ShowLibraryItemInfo(*this, *item);
+}
 
 void TBrowserPage::NewLibraryItem() {}
 

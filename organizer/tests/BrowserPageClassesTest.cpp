@@ -6,8 +6,10 @@
 #include "app/TSceneDocument.h"
 #include "app/TSelectionPropertiesCommand.h"
 #include "controls/KControl.h"
+#include "controls/KStaticText.h"
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "organizer/browser/BrowserCommands.h"
 #include "organizer/browser/BrowserFolderChooser.h"
@@ -313,6 +315,22 @@ TEST_F(BrowserPageActions, APanelWithoutItsApplyButtonFailsMinus5AndLeavesThePag
     EXPECT_LT(scroller->GetSize().v, size.v);
 }
 
+TEST_F(BrowserPageActions, APageWithAPanelButNoFileListRoomFailsMinus5WhenSetUp) {
+    TDeformerBrowserPage page;
+    page.SetId('DEFP');
+    page.InitView(nullptr, nullptr, {0, 0}, {276, 440}, kSizeKeepCurrent, kSizeKeepCurrent);
+    auto* families = new TBrowserFamilyListView;
+    families->SetId(kBrowserFamilyListId);
+    families->InitTable(nullptr, &page, {4, 4}, {18, 416}, kSizeKeepCurrent, kSizeKeepCurrent, 1, 0, 18, 0,
+                        false, false, 0, 0, true);
+    auto* files = new TBrowserFileListView;
+    files->SetId(kBrowserFileListId);
+    files->InitTable(nullptr, &page, {24, 4}, {0, 0}, kSizeKeepCurrent, kSizeKeepCurrent, 0, 0, 51, 56, false,
+                     false, 0, 0, true);
+    EXPECT_FAILURE(page.DoPostCreate(nullptr), -5);
+    EXPECT_EQ(nullptr, FindApplyButton(page));
+}
+
 TEST_F(BrowserPageActions, TheApplyButtonNeedsASelectionAndAFile) {
     TBrowserPage& page = ShowPage('defo');
     KControl* button = FindApplyButton(page);
@@ -483,6 +501,16 @@ TEST_F(BrowserPageActions, AddingAChosenFolderMakesItASelectedStoredFamily) {
     }
     ASSERT_EQ(2, page.CountFamilies()) << "a folder that is a family already is rescanned";
     EXPECT_EQ(page.GetFamilies().GetFamily(1), page.GetFamilyList()->GetSelectedFamily());
+
+    // Rescanning the selected family lists what its folder holds now, in its place.
+    browser_test::WriteSceneFile(fFolder, "Second/Table.tsc");
+    page.GetFamilyList()->SelectCell({2, 1}, false, false, true);
+    EXPECT_TRUE(fModule->DoCommand(kRescanFamily));
+    ASSERT_EQ(2, page.CountFamilies());
+    EXPECT_EQ(second, page.GetFamilyPath(2));
+    EXPECT_EQ(1, page.GetFamilies().GetFamily(2)->CountItems());
+    page.GetFamilyList()->SelectCell({1, 1}, false, false, true);
+    EXPECT_EQ(page.GetFamilies().GetFamily(1), page.GetFamilyList()->GetSelectedFamily());
     const TDynamicArray* stored = fModule->GetPrefs().familyPaths[PageListIndex('OBJP')];
     ASSERT_NE(nullptr, stored);
     ASSERT_EQ(2, stored->Count());
@@ -490,11 +518,11 @@ TEST_F(BrowserPageActions, AddingAChosenFolderMakesItASelectedStoredFamily) {
     EXPECT_STREQ(second.c_str(), reinterpret_cast<const char*>(stored->Get(2)));
 
     // Removing the selected family keeps its folder and files on disk, and stores the rest.
-    browser_test::WriteSceneFile(fFolder, "First/Chair.vtsf");
+    browser_test::WriteSceneFile(fFolder, "First/Chair.tsc");
     EXPECT_TRUE(fModule->DoCommand(kRemoveFamily));
     ASSERT_EQ(1, page.CountFamilies());
     EXPECT_EQ(second, page.GetFamilyPath(1));
-    EXPECT_TRUE(std::filesystem::exists(first + "/Chair.vtsf"));
+    EXPECT_TRUE(std::filesystem::exists(first + "/Chair.tsc"));
     ASSERT_EQ(1, stored->Count());
     EXPECT_STREQ(second.c_str(), reinterpret_cast<const char*>(stored->Get(1)));
     gChosen.clear();
@@ -506,6 +534,22 @@ TEST_F(BrowserPageActions, OpeningOpensTheSelectedFileOnly) {
     auto* item = ListAndSelect(page, new TGivenItem<TDeformerLibraryItem>(&page, nullptr), "Bend");
     EXPECT_TRUE(fModule->DoCommand(kOpenFile));
     EXPECT_EQ(1, item->opened);
+}
+
+TEST_F(BrowserPageActions, FileInformationShowsTheSelectedFilesDialog) {
+    TBrowserPage& page = ShowPage('defo');
+    auto* item = ListAndSelect(page, new TGivenItem<TDeformerLibraryItem>(&page, nullptr), "Bend");
+    std::string shown;
+    window_test::AnswerModalDialog(Application(), kCancelItem, [&shown](KWindow& dialog) {
+        if (auto* name = dynamic_cast<KStaticText*>(dialog.FindSubView('NAME'))) {
+            TString255 text;
+            name->GetText(text);
+            shown = text.GetText();
+        }
+    });
+    EXPECT_TRUE(fModule->DoCommand(kFileInformation));
+    EXPECT_EQ("Bend", shown) << "the dialog of the selected file";
+    EXPECT_EQ(item, page.GetSelectedItem());
 }
 
 TEST_F(BrowserPageActions, TheCurrentShaderIsTheSelectedShaderFilesObject) {
