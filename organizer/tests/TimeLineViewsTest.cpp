@@ -714,7 +714,6 @@ TEST_F(TimeLineDocument, TheControllerShowsTheRateOfTheDocumentMadeCurrent) {
     fManager->SetCurrentSelection(document->GetSelection());
     EXPECT_EQ(24, controller.GetRatePopup()->GetValue());
     EXPECT_EQ(24, controller.GetTimeField()->GetFramesPerSecond());
-    RemoveTimeLine(); // the hooks go with the test: a later installation installs them again
 }
 
 namespace {
