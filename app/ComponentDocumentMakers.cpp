@@ -12,6 +12,8 @@ std::vector<std::pair<OSType, ComponentDocumentMaker>>& Makers() {
     return makers;
 }
 
+BrowserDocumentMaker gBrowserDocumentMaker = nullptr;
+
 } // namespace
 
 void RegisterComponentDocumentMaker(OSType family, ComponentDocumentMaker maker) {
@@ -25,4 +27,12 @@ ComponentDocumentMaker FindComponentDocumentMaker(OSType family) {
     const auto found = std::find_if(makers.begin(), makers.end(),
                                     [family](const auto& entry) { return entry.first == family; });
     return found == makers.end() ? nullptr : found->second;
+}
+
+void SetBrowserDocumentMaker(BrowserDocumentMaker maker) {
+    gBrowserDocumentMaker = maker;
+}
+
+BrowserDocumentMaker GetBrowserDocumentMaker() {
+    return gBrowserDocumentMaker;
 }

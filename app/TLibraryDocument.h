@@ -8,6 +8,10 @@
 // Readers accept '3DX ' for '3DC ' and skip the keys they do not use. A top-level 'prvw' block
 // (a shared image) follows somewhere after the header when the header announces it.
 //
+// `RewriteLibraryComment` changes the comment of a file in place of a new save: it rewrites the
+// 'comm' value of the header block and copies every other byte, so nothing the program could not
+// read is lost.
+//
 // `TLibraryFileInfo` reads only the beginning of a file: it stops by raising failure 0 (no alert)
 // as soon as it knows what the browser needs. Main thread.
 #pragma once
@@ -38,6 +42,13 @@ using LibraryFileSavedHook = void (*)(OSType kind, KFileSpec& file);
 void SetLibraryFileSavedHook(LibraryFileSavedHook hook);
 /// The hook installed; null when none is.
 LibraryFileSavedHook GetLibraryFileSavedHook();
+
+/// Rewrites library file `file` with the 'comm' value of its header block replaced by `comment`
+/// (an entry is added at the end of a block that has none); every other byte stays as it was.
+/// The new file is written completely beside the old one ("<base>.tmp") and then takes its
+/// place: after a failure, raised again, the old file is unchanged. -36 when the file holds no
+/// header block, -39 when it is too large to be read whole.
+void RewriteLibraryComment(KFileSpec& file, const TString& comment);
 
 /// A file document of the library kind. Virtual operations after those of the scene document
 /// base, in slot order: `SetComment`, `GetComment`, `WriteLibraryHeader`.

@@ -599,10 +599,13 @@ KDocument* TSceneApplication::MakeDocument(int32_t kind, KFileSpec* file, OSType
     case kComponentFamilyKind:
         document = MakeComponentDocument(extra, file, extra);
         break;
-    case kBrowserKind:
-        // FIXME(Browser 2): the browser's document (the shader list) is made here.
-        Failure(kDocumentClassMissing, 0);
+    case kBrowserKind: {
+        // The browser lives above the shell and enters its document's maker at start-up.
+        const BrowserDocumentMaker maker = GetBrowserDocumentMaker();
+        if (!maker) Failure(kDocumentClassMissing, 0);
+        document = maker(file);
         break;
+    }
     default:
         document = NewImageDocument(kind, file, extra);
         break;

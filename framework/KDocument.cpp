@@ -11,6 +11,7 @@
 #include "framework/KWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -289,4 +290,14 @@ void KRevertCommand::DoIt() {
     if (AlertByIDOneParam(kRevertAlert, name) != 1) return;
     document->Revert();
     document->RefreshWindows();
+}
+
+KCloseDocumentCommand::KCloseDocumentCommand(int32_t command, KDocument* document)
+    : KCommand(command, document, false, false, nullptr), fDocument(document) {}
+
+void KCloseDocumentCommand::DoIt() {
+    KApplication* application = GetApplication();
+    // The command is not told when its document goes: only a document still listed is closed.
+    if (!fDocument || !application || application->GetDocuments().IndexOf(fDocument) == 0) return;
+    std::exchange(fDocument, nullptr)->CloseAndFree();
 }

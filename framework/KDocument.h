@@ -214,5 +214,16 @@ public:
     void DoIt() override;
 };
 
+/// A number its creator chooses: the document's `CloseAndFree`. Nothing when the document is no
+/// longer one of the application's when the command runs (it was closed meanwhile).
+class KCloseDocumentCommand : public KCommand {
+public:
+    KCloseDocumentCommand(int32_t command, KDocument* document);
+    void DoIt() override;
+
+private:
+    KDocument* fDocument; ///< not owned; may be gone when the command runs
+};
+
 /// Starts the untitled numbers at 1 again.
 void ResetUntitledCounterForTesting();

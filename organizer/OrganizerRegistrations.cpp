@@ -16,8 +16,10 @@
 #include "organizer/browser/TBrowserPage.h"
 #include "organizer/browser/TBrowserTabView.h"
 #include "organizer/browser/TShaderDocument.h"
+#include "organizer/browser/TShaderListDocument.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
+#include "shader_editor/ShEditWindowViews.h"
 
 void RegisterTimeLineFamily() {
     RegisterTimeLineFamilyComponent();
@@ -28,8 +30,12 @@ void RegisterBrowserModule() {
     RegisterBrowserTabView();
     RegisterBrowserPageClasses();
     RegisterButtonDialogs();
-    // The shader files' documents, and library files saved under a new name, reach the browser.
+    // The shaders page's apply panel holds the shading subsystem's apply button.
+    RegisterShEditWindowViewClasses();
+    // The shader files' and shader lists' documents, and library files saved under a new name,
+    // reach the browser.
     RegisterShaderDocumentMaker();
+    RegisterShaderListDocumentMaker();
     SetLibraryFileSavedHook(&AddSavedLibraryFile);
     TComponentRegistry* registry = GetComponentRegistry();
     if (!registry) return;

@@ -14,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -274,6 +278,142 @@ TEST_F(LibraryDocumentSaves, WithoutAHookASaveGoesAsBefore) {
     TString255 name;
     document.GetName(name);
     EXPECT_STREQ("Glow.TXT", name.GetText());
+}
+
+// Rewriting the comment -------------------------------------------------------------------------
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+/// Writes `bytes` as `name` in the world's folder and rewrites its comment to `comment`.
+std::string Rewrite(document_test::TDocumentWorld& world, const std::string& bytes, const char* comment,
+                    const char* name = "Lib.shd") {
+    const std::string path = world.File(name);
+    WriteBytes(path, bytes);
+    std::unique_ptr<KFileSpec> file(NewFileSpec());
+    file->SetPath(path.c_str(), false);
+    RewriteLibraryComment(*file, TString255(comment));
+    return ReadBytes(path);
+}
+
+/// The lines of the header block at the start of `text`, without their indentation, and the
+/// bytes after its closing line.
+std::pair<std::vector<std::string>, std::string> SplitHeader(const std::string& text) {
+    std::vector<std::string> lines;
+    int depth = 0;
+    for (size_t at = text.find("3DC {"), end; (end = text.find("\r\n", at)) != std::string::npos;
+         at = end + 2) {
+        std::string line = text.substr(at, end - at);
+        line.erase(0, line.find_first_not_of(' '));
+        lines.push_back(line);
+        if (line.ends_with("{")) ++depth;
+        if (line == "}" && --depth == 0) return {lines, text.substr(end + 2)};
+    }
+    ADD_FAILURE() << "the header block never closes";
+    return {lines, ""};
+}
+
+} // namespace
+
+TEST(RewriteLibraryComment, ReplacesOnlyTheCommentValueAndKeepsEveryOtherByte) {
+    document_test::TDocumentWorld world;
+    const std::string tail = "shdr {\r\n zzzz $00000003 \x01}\x02$\r\n}\r\nTABL {\r\n}\r\n";
+    struct Case {
+        const char* what;
+        std::string before;
+        const char* comment;
+        std::string after;
+    };
+    const Case kCases[] = {
+        {"a component file's header",
+         Header(" asci 1\r\n vs \"5.0\"\r\n prvw 0\r\n kind shdr\r\n comm \"oak\"\r\n") + tail, "pine wood",
+         Header(" asci 1\r\n vs \"5.0\"\r\n prvw 0\r\n kind shdr\r\n comm \"pine wood\"\r\n") + tail},
+        {"quotes and backslashes are escaped", Header(" kind shdr\r\n comm \"\"\r\n"), "a \"b\" c\\",
+         Header(" kind shdr\r\n comm \"a \\\"b\\\" c\\\\\"\r\n")},
+        {"cleared: an empty comment stays in the file", Header(" kind shdr\r\n comm \"oak\"\r\n") + tail, "",
+         Header(" kind shdr\r\n comm \"\"\r\n") + tail},
+        {"a block without comment gets one as its last entry", Header(" prvw 0\r\n kind litd\r\n") + tail,
+         "lamp", Header(" prvw 0\r\n kind litd\r\ncomm \"lamp\"\r\n") + tail},
+        {"the new entry takes the indentation of the closing brace", "3DC {\r\n  kind litd\r\n  }\r\n",
+         "lamp", "3DC {\r\n  kind litd\r\n  comm \"lamp\"\r\n  }\r\n"},
+        {"entries before the header and a '3DX ' block",
+         "refn \"x\"\r\n3DX {\r\n comm \"}\" kind post\r\n}\r\n" + tail, "new",
+         "refn \"x\"\r\n3DX {\r\n comm \"new\" kind post\r\n}\r\n" + tail},
+        {"a one-line block", "3DC { kind defo }" + tail, "bent", "3DC { kind defo  comm \"bent\" }" + tail},
+        {"a 'comm' inside a nested block is not the header's",
+         Header(" CamL {\r\n  comm \"cam\"\r\n }\r\n kind scn\r\n"), "top",
+         Header(" CamL {\r\n  comm \"cam\"\r\n }\r\n kind scn\r\ncomm \"top\"\r\n")},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(c.after, Rewrite(world, c.before, c.comment)) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(world.File("Lib.tmp"))) << c.what << ": no file is left beside";
+    }
+}
+
+TEST(RewriteLibraryComment, ASceneFileKeepsItsOtherKeysAndTheBlocksNoReaderKnows) {
+    document_test::TDocumentWorld world;
+    for (const char* oldComment : {"pine", ""}) { // the scene writes no 'comm' for an empty comment
+        TScene scene;
+        scene.SetComment(TString255(oldComment));
+        scene.SetDocumentKind(3);
+        TMemoryStream stream(TMemoryStream::Growing::Yes, 0);
+        scene.WriteFile(scene.GetTreeRoot(), stream, nullptr, false, "Test", 5, 0, 1.0f);
+        // An unknown component's data, which a reader of the scene would skip.
+        const std::string old = TextOf(stream) + "xcmp {\r\n data $00000004 \x05{{\"$\r\n}\r\n";
+        const std::string rewritten = Rewrite(world, old, "spruce", "Lamp.vsc");
+
+        const auto [oldHeader, oldRest] = SplitHeader(old);
+        const auto [newHeader, newRest] = SplitHeader(rewritten);
+        EXPECT_EQ(oldRest, newRest) << "every byte after the header block, with '" << oldComment << "'";
+        std::vector<std::string> expected = oldHeader;
+        const auto comm =
+            std::find(expected.begin(), expected.end(), "comm \"" + std::string(oldComment) + "\"");
+        if (comm != expected.end())
+            *comm = "comm \"spruce\"";
+        else
+            expected.insert(expected.end() - 1, "comm \"spruce\"");
+        EXPECT_EQ(expected, newHeader) << "the other keys and values, in order";
+        const ReadResult read = ReadInfo(rewritten);
+        EXPECT_EQ(OSType('litd'), read.kind);
+        EXPECT_EQ(std::optional<std::string>("spruce"), read.comment);
+    }
+}
+
+TEST(RewriteLibraryComment, AFailedWriteLeavesTheOldFileByteIdentical) {
+    document_test::TDocumentWorld world;
+    const std::string old = Header(" kind shdr\r\n comm \"oak\"\r\n") + "shdr { a 1 }\r\n";
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+    };
+    const Case kCases[] = {
+        {"the replacing move fails", [&] { world.Application().faults.failRename = true; }},
+        {"the new file cannot be made",
+         [&] { std::filesystem::create_directories(world.File("Lib.tmp/in")); }},
+        {"no header block", [&] { WriteBytes(world.File("Lib.shd"), "shdr { a 1 }\r\n"); }},
+    };
+    for (const Case& c : kCases) {
+        const std::string path = world.File("Lib.shd");
+        WriteBytes(path, old);
+        c.breakIt();
+        const std::string before = ReadBytes(path);
+        std::unique_ptr<KFileSpec> file(NewFileSpec());
+        file->SetPath(path.c_str(), false);
+        const auto raised = CatchRaisedFailure([&] { RewriteLibraryComment(*file, TString255("pine")); });
+        EXPECT_TRUE(raised.has_value()) << c.what;
+        EXPECT_EQ(before, ReadBytes(path)) << c.what;
+        EXPECT_FALSE(std::filesystem::is_regular_file(world.File("Lib.tmp"))) << c.what;
+        world.Application().faults.failRename = false;
+        std::filesystem::remove_all(world.File("Lib.tmp"));
+    }
 }
 
 } // namespace TLibraryDocumentTestFile

@@ -558,8 +558,8 @@ TEST_F(SceneApplicationDocuments, EachKindMakesItsDocumentOrRaisesAndTheCurrentD
         int16_t failure = 0;
     };
     const Case kCases[] = {
-        // Without the window libraries no component document has a maker; the browser's
-        // document is not in the program yet.
+        // Without the window libraries no component document has a maker, nor has the browser's
+        // document.
         {12, nullptr, '****', Made::Failure, kDocumentClassMissing},
         {13, nullptr, '****', Made::Failure, kDocumentClassMissing},
         {14, nullptr, '****', Made::Failure, kDocumentClassMissing},
@@ -667,6 +667,26 @@ TEST_F(SceneApplicationDocuments, ComponentKindsAskTheMakerOfTheirFamily) {
     for (OSType family : {OSType('defo'), OSType('post'), OSType('treb')})
         RegisterComponentDocumentMaker(family, nullptr);
     EXPECT_EQ(nullptr, FindComponentDocumentMaker('defo'));
+}
+
+// Kind 25 is the browser's document, made by the maker the browser enters: with the file, as the
+// current document.
+TEST_F(SceneApplicationDocuments, TheBrowserKindAsksTheBrowsersMaker) {
+    EXPECT_EQ(std::vector<OSType>{'VTSL'}, Types(kBrowserKind)) << "the shader list files";
+    static std::vector<bool> calls; // with a file
+    calls.clear();
+    SetBrowserDocumentMaker([](KFileSpec* file) -> KDocument* {
+        calls.push_back(file != nullptr);
+        return new TLibraryDocument(file, 'shdr');
+    });
+    KFileSpec* file = NewFileSpec();
+    file->SetPath("/library/a.tsl", false);
+    std::unique_ptr<KDocument> document(fApplication->NewDocumentObject(kBrowserKind, file, '****'));
+    EXPECT_NE(nullptr, dynamic_cast<TLibraryDocument*>(document.get()));
+    EXPECT_EQ(document.get(), fApplication->GetMostRecentDocument());
+    EXPECT_EQ(std::vector<bool>{true}, calls);
+    SetBrowserDocumentMaker(nullptr);
+    EXPECT_FAILURE((void)fApplication->MakeDocument(kBrowserKind, nullptr, '****'), kDocumentClassMissing);
 }
 
 // The header block of a library file: its keys in their order, the kind, the has-preview flag

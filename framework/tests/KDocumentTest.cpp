@@ -373,4 +373,23 @@ TEST_F(KDocumentTest, TheApplicationListsTheDocumentWhileItLives) {
     EXPECT_EQ(before, fWorld.Application().GetDocuments().Count());
 }
 
+// Closing by command -------------------------------------------------------------------------------
+
+TEST_F(KDocumentTest, TheCloseCommandClosesAndFreesItsDocumentOnlyWhileItIsListed) {
+    bool freed = false;
+    auto* document = new TRecordingDocument(&freed);
+    KCloseDocumentCommand close(7, document);
+    close.DoIt();
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(0, fWorld.Application().GetDocuments().Count());
+    close.DoIt(); // once only: the document is gone
+    // A document closed before the command runs is left alone.
+    bool otherFreed = false;
+    auto* other = new TRecordingDocument(&otherFreed);
+    KCloseDocumentCommand late(7, other);
+    other->CloseAndFree();
+    ASSERT_TRUE(otherFreed);
+    late.DoIt();
+}
+
 }  // namespace KDocumentTestFile

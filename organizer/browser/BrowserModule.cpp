@@ -261,7 +261,7 @@ bool BrowserModule::DoCommand(int32_t command) {
     if (!page) return true;
     switch (command) {
     case kAddFamily:
-        page->AddChosenFamily();
+        page->AddFamilyFromChooser();
         StoreFamilyPaths();
         break;
     case kRemoveFamily:
@@ -269,11 +269,11 @@ bool BrowserModule::DoCommand(int32_t command) {
         StoreFamilyPaths();
         break;
     case kRescanFamily:
-        page->RescanSelectedFamily();
+        page->RescanFamily();
         StoreFamilyPaths();
         break;
     case kFileInformation:
-        page->ShowFileInformation();
+        page->ShowItemInfo();
         break;
     case kNewItem:
         page->NewLibraryItem();
@@ -282,7 +282,7 @@ bool BrowserModule::DoCommand(int32_t command) {
         page->DuplicateSelectedFile();
         break;
     case kOpenFile:
-        page->OpenSelectedFile();
+        page->OpenSelectedItem();
         break;
     default:
         break;
@@ -294,7 +294,7 @@ intptr_t BrowserModule::HandleMessage(OSType message, intptr_t data) {
     if (message == BrowserMessage::kHasApply) return 1;
     if (message == BrowserMessage::kCurrentShader)
         if (TBrowserPage* page = FindPage('shdr')) {
-            KObject* shader = page->GetSelectedItemObject();
+            void* shader = page->GetSelectedItemObject();
             if (!shader) Failure(-5, 0);
             return reinterpret_cast<intptr_t>(shader);
         }

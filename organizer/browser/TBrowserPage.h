@@ -76,11 +76,12 @@ public:
     /// For the browser's current page: the window's 'COUN' shows the item count followed by
     /// string 2 (exactly one file) or 3 of 18005.
     virtual void UpdateCountText();
-    /// A new item of the page's kind for a scanned file (owned by the caller).
-    /// FIXME(Browser 2): abstract; each page makes its own.
+    /// A new item of the page's kind for a scanned file (owned by the caller); each page class
+    /// makes its own, null here.
     virtual TLibraryItem* NewItem();
-    /// A document that writes `object` (an item's `GetObjectToWrite`, or a dropped object) to
-    /// `file` as this page's kind (owned by the caller).
+    /// A document that writes `object` (an item's `GetObjectToWrite`, or a dropped object; it
+    /// stays the caller's, the document takes its own reference or copies) to a copy of `file` as
+    /// this page's kind (owned by the caller); each page class makes its own, null here.
     virtual TSceneDocumentBase* NewWriterDocument(KFileSpec& file, void* object);
     /// A drop target for `family` (owned by the caller).
     virtual KDropTarget* MakeFamilyDropTarget(TLibraryFamily* family);
@@ -129,22 +130,24 @@ public:
 
     // The module's commands, on the current page ---------------------------------------------------
 
-    /// 18500: adds a folder chosen by the user as a family. Nothing here.
-    virtual void AddChosenFamily();
-    /// 18501: removes the selected family.
+    /// 18500: runs the folder chooser; a chosen folder is added as a family (or rescanned) and its
+    /// family selected in the family list.
+    virtual void AddFamilyFromChooser();
+    /// 18501: the selected family leaves the page with its items; nothing happens on disk.
     virtual void RemoveSelectedFamily();
-    /// 18502: rescans the selected family's folder.
-    virtual void RescanSelectedFamily();
-    /// 18503: the information dialog of the selected file. Nothing here.
-    virtual void ShowFileInformation();
+    /// 18502 (with none: the family selected in the family list): rescans `family`'s folder.
+    virtual void RescanFamily(TLibraryFamily* family = nullptr);
+    /// 18503: the information dialog of the selected file.
+    virtual void ShowItemInfo();
     /// 18507: the page's new-library-item action. Nothing here.
     virtual void NewLibraryItem();
     /// 18508: duplicates the selected file. FIXME(Browser 3): `TDuplicateLibraryItemCommand`.
     virtual void DuplicateSelectedFile();
-    /// 18510: opens the selected file. Nothing here.
-    virtual void OpenSelectedFile();
-    /// The object of the selected item (a shader on the shaders page); null when none.
-    virtual KObject* GetSelectedItemObject();
+    /// 18510: the selected item's Open.
+    virtual void OpenSelectedItem();
+    /// The object of the selected item as its `GetObject` answers it (a shader on the shaders
+    /// page, with a reference for the caller); null when none is selected.
+    virtual void* GetSelectedItemObject();
 
     // Families and selection -----------------------------------------------------------------------
 

@@ -32,6 +32,7 @@
 #include "organizer/browser/TLibraryFamily.h"
 #include "organizer/tests/BrowserTestSupport.h"
 #include "scene/TSelection.h"
+#include "shader_editor/ShEditWindowViews.h"
 
 #include <gtest/gtest.h>
 
@@ -454,6 +455,7 @@ TEST_F(BrowserSelection, AForcedNoticeOfTheCurrentSelectionReachesTheBrowserOnce
     // The browser's registration with the counting module as the family's module.
     RegisterBrowserTabView();
     RegisterBrowserPageClasses();
+    RegisterShEditWindowViewClasses(); // the shaders page's apply button
     TComponentRegistry* registry = GetComponentRegistry();
     registry->RegisterFamily("Browser", kBrowserModule, nullptr, nullptr, 'void', nullptr, 1);
     TModuleInfo* info = registry->AddModule(&NewCountingBrowser, kBrowserModuleRecord);

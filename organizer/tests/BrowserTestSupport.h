@@ -21,8 +21,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace browser_test {
 
@@ -59,8 +61,8 @@ inline TLibraryItem* NewUnreadItem(TBrowserPage* page, const std::string& path) 
     return item;
 }
 
-/// Gives `page` (made in code) the view id `id` and the two lists of a page view, then its
-/// post-create step. The page is `kSizeKeepCurrent` 276 x 440 in `superview` (none: alone).
+/// Gives `page` (made in code) the view id `id`, the two lists of a page view and the file list's
+/// room 'FILS' (a plain view), then its post-create step. The page is `kSizeKeepCurrent` 276 x 440 in `superview` (none: alone).
 inline void BuildPage(TBrowserPage& page, OSType id, KView* superview = nullptr) {
     page.SetId(id);
     page.InitView(nullptr, superview, {0, 0}, {276, 440}, kSizeKeepCurrent, kSizeKeepCurrent);
@@ -72,6 +74,10 @@ inline void BuildPage(TBrowserPage& page, OSType id, KView* superview = nullptr)
     files->SetId(kBrowserFileListId);
     files->InitTable(nullptr, &page, {24, 4}, {0, 0}, kSizeKeepCurrent, kSizeKeepCurrent, 0, 0, 51, 56, false,
                      false, 0, 0, true);
+    // The room of the file list, which gives up its bottom to an apply panel.
+    auto* room = new KView;
+    room->SetId(kBrowserFileScrollerId);
+    room->InitView(nullptr, &page, {24, 4}, {206, 416}, kSizeKeepCurrent, kSizeKeepCurrent);
     page.DoPostCreate(nullptr);
 }
 
@@ -80,6 +86,11 @@ inline void BuildPage(TBrowserPage& page, OSType id, KView* superview = nullptr)
 class BrowserWindows : public app_test::SceneApplicationWindows {
 protected:
     BrowserWindows() { RegisterBrowserModule(); }
+    /// With the application `make` answers (a subclass of `TSceneApplication`).
+    explicit BrowserWindows(std::function<KApplication*()> make)
+        : SceneApplicationWindows({'HieG', 'test'}, std::move(make)) {
+        RegisterBrowserModule();
+    }
 
     BrowserModule& Open() {
         TModuleRequest request;

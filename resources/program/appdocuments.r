@@ -14,9 +14,10 @@ resource 'FTYP' 5001 {
     type 'VTBQ' "Render queue" ext 'VTQ '
 }
 
-// The object browser's documents.
+// The browser's documents (the application's document kind 25): shader list files, which the
+// shaders page splits into single shader files.
 resource 'FTYP' 18001 {
-    type 'VTOB' "Object library" ext 'VTO '
+    type 'VTSL' "Shader list" ext 'TSL '
 }
 
 // The new-scene window's texts: title, message, the three ways to begin, the skip box, cancel.

@@ -687,3 +687,173 @@ resource 'View' 18037 {
 
 // The text of the family and file lists' cells.
 resource 'TxSt' 18100 { style 0 size 8 color 0 0 0 font "Arial" }
+
+// The apply panels below a page's file list: 18054 on the behaviour, deformer and link pages, its
+// 'APLY' button (event 3) putting the chosen file's components onto the selected objects; 18053 on
+// the shaders page, whose 'APLY' is the shading subsystem's apply button. 'STR#' 18052 holds the
+// button's text.
+resource 'STR#' 18052 {
+    "Apply"
+}
+
+resource 'View' 18053 {
+    version 1
+    object "KView" {
+        ostype 'APNL'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 26 432  byte 4 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "TShaderApplyButton" {
+            ostype 'APLY'  boolean true  long 32767  short 0
+            short 1  point32 3 4  point32 20 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 0  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0  short 18052  short 1
+            short 0
+        }
+    }
+}
+
+resource 'View' 18054 {
+    version 1
+    object "KView" {
+        ostype 'APNL'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 26 432  byte 4 byte 1
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1
+        object "KButton" {
+            ostype 'APLY'  boolean true  long 32767  short 0
+            short 1  point32 3 4  point32 20 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 18052  short 1
+            short 0
+        }
+    }
+}
+
+// The information dialog of a library file (18011, the browser's command 18503): its name 'NAME'
+// and comment 'COMT' (both editable), its type 'TYPE' and its folder 'PATH' under the caption
+// 'PTHC'. OK applies a changed name and comment; Cancel (also Escape) changes nothing. Texts in
+// 'STR#' 18011: 1 the title, 2-5 the captions, 6 and 7 the buttons.
+resource 'STR#' 18011 {
+    "File Information"
+    "Name:"
+    "Type:"
+    "Folder:"
+    "Comment:"
+    "OK"
+    "Cancel"
+}
+
+resource 'View' 18011 {
+    version 1
+    object "KWindow" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        short 1  point32 0 0  point32 204 380  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        // window: a dialog box, freed on close, centred, title 'STR#' 18011/1, the name first
+        short 1  ostype 'NAME'  byte 0x10  byte 0x30  short 18011  short 1
+        short 10
+        object "KStaticText" {
+            ostype 'NAMC'  boolean true  long 32767  short 0
+            short 1  point32 15 12  point32 16 72  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 18011  short 2
+            short 0
+        }
+        object "KEditText" {
+            ostype 'NAME'  boolean true  long 32767  short 0
+            short 1  point32 12 88  point32 22 280  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 63  long 0
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'TYPC'  boolean true  long 32767  short 0
+            short 1  point32 42 12  point32 16 72  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 18011  short 3
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'TYPE'  boolean true  long 32767  short 0
+            short 1  point32 42 88  point32 16 280  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'PTHC'  boolean true  long 32767  short 0
+            short 1  point32 64 12  point32 16 72  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 18011  short 4
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'PATH'  boolean true  long 32767  short 0
+            short 1  point32 64 88  point32 32 280  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 1  byte 0  short 0  short -1  short 0
+            short 0
+        }
+        object "KStaticText" {
+            ostype 'COMC'  boolean true  long 32767  short 0
+            short 1  point32 105 12  point32 16 72  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 18011  short 5
+            short 0
+        }
+        object "KEditText" {
+            ostype 'COMT'  boolean true  long 32767  short 0
+            short 1  point32 102 88  point32 22 280  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 255  long 0
+            short 0
+        }
+        object "KButton" {
+            ostype 'ok  '  boolean true  long 32767  short 0
+            short 1  point32 140 196  point32 24 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 18011  short 6
+            short 0
+        }
+        object "KButton" {
+            ostype 'cncl'  boolean true  long 32767  short 0
+            short 1  point32 140 288  point32 24 80  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 34  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 18011  short 7
+            short 0
+        }
+    }
+}
