@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ValueSlidersTestFile {
@@ -236,6 +237,73 @@ TEST_F(ValueSliders, TheLimiterSetsTheLimitModeOfEverySiblingSlider) {
     value->SetLimitMode(1);
     limiter->DoEvent(kPopupMessage, limiter, nullptr);
     EXPECT_EQ(3, value->GetLimitMode());
+}
+
+// Drawing ----------------------------------------------------------------------------------------
+
+namespace {
+
+/// A port that keeps where icons are drawn.
+class TIconPort final : public KPort {
+public:
+    using KPort::DrawPixMap;
+    void DrawPixMap(KPixMap&, const Rect16&, const Rect16& destination, int16_t) override {
+        fIcons.push_back(destination);
+    }
+    // The rest is taken and forgotten.
+    void DrawText(const Rect16&, const TString&, int16_t, int16_t) override {}
+    void FillRectRGB(const Rect16&, uint16_t, uint16_t, uint16_t) override {}
+    void FrameRect(const Rect16&) override {}
+    void FrameOval(const Rect16&) override {}
+    void SetTextColor(const RGBColor16&) override {}
+    void SetPen(int32_t, int32_t, int16_t, uint16_t, uint16_t, uint16_t) override {}
+    void SetPenNormal() override {}
+    void MoveTo(int16_t, int16_t) override {}
+    void LineTo(int16_t, int16_t) override {}
+    void DrawLine(int16_t, int16_t, int16_t, int16_t) override {}
+    KPixMap* AttachPixMap(KPixMap* pixMap, int16_t, int16_t) override {
+        return std::exchange(fPixMap, pixMap);
+    }
+    bool HasPixMap() override { return fPixMap != nullptr; }
+    void SetFont(const KFontSpec&) override {}
+    void SetBackColor(const RGBColor16&) override {}
+    void EraseRect(const Rect16&) override {}
+    void CopyBits(KPort&, const Rect16&) override {}
+    void SetOrigin(int16_t, int16_t) override {}
+    void GetOrigin(int16_t& h, int16_t& v) override { h = v = 0; }
+    void SetClipRegion() override {}
+    void ClipRect(const Rect16&) override {}
+    void GetClipRect(Rect16& rect) override { rect = {-32767, -32767, 32767, 32767}; }
+    std::vector<Rect16> fIcons;
+
+private:
+    KPixMap* fPixMap = nullptr;
+};
+
+} // namespace
+
+TEST_F(ValueSliders, OnlyTheEnabledThumbsAreDrawnAndAMinMaxSliderAlwaysShowsItsValue) {
+    auto* value = world.New<VTMinMaxValueSlider>();
+    auto* angle = world.New<VTMinMaxValueAngle>({120, 100});
+    struct Case {
+        TThumbSlider* slider;
+        int16_t limitMode;
+        size_t icons;
+    };
+    for (const Case& c : {Case{value, 0, 1}, Case{value, 1, 1}, Case{value, 3, 3}, Case{angle, 0, 0},
+                          Case{angle, 1, 1}, Case{angle, 3, 3}}) {
+        c.slider->SetLimitMode(c.limitMode);
+        TIconPort port;
+        c.slider->DrawSlider(port);
+        EXPECT_EQ(c.icons, port.fIcons.size()) << c.slider->GetTypeKey() << " mode " << c.limitMode;
+    }
+    // The value thumb in limit mode 0: 6 wide around x(0) = 85 on the track.
+    value->SetLimitMode(0);
+    TIconPort port;
+    value->DrawSlider(port);
+    ASSERT_EQ(1u, port.fIcons.size());
+    EXPECT_EQ(82, port.fIcons[0].left);
+    EXPECT_EQ(value->GetTrackY() - 6, port.fIcons[0].top);
 }
 
 // Registration -------------------------------------------------------------------------------------
