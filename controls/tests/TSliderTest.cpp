@@ -12,16 +12,16 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KIconCache.h"
 #include "framework/KViewServer.h"
-#include "framework/tests/IconBytes.h"
 #include "framework/tests/PixelTestPlatform.h"
+#include "framework/tests/IconBytes.h"
 #include "framework/tests/ResourceChain.h"
 #include "framework/tests/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 #include <utility>
+#include <string>
 #include <vector>
 
 namespace TSliderTestFile {
@@ -40,9 +40,7 @@ class TSliderPort final : public KPort {
 public:
     explicit TSliderPort(std::vector<std::string>& log) : fLog(log) {}
     using KPort::DrawPixMap;
-    KPixMap* AttachPixMap(KPixMap* pixMap, int16_t, int16_t) override {
-        return std::exchange(fPixMap, pixMap);
-    }
+    KPixMap* AttachPixMap(KPixMap* pixMap, int16_t, int16_t) override { return std::exchange(fPixMap, pixMap); }
     bool HasPixMap() override { return fPixMap != nullptr; }
     void DrawPixMap(KPixMap&, const Rect16&, const Rect16&, int16_t) override { fLog.push_back("icon"); }
     void FillRectRGB(const Rect16&, uint16_t, uint16_t, uint16_t) override { fLog.push_back("fill"); }
@@ -107,8 +105,7 @@ struct TLocalPeer final : view_test::TRecordingPeer {
 struct TSliderScene {
     THeadlessPlatform platform{"/nowhere/tessera"};
     TSliderPlatform input; // in front of the headless platform while the scene lives
-    TResourceChain chain{
-        {{'ICON', kSliderThumbIcon, icon_test::IconBits([](int32_t x, int32_t) { return x < 7; })}}};
+    TResourceChain chain{{{'ICON', kSliderThumbIcon, icon_test::IconBits([](int32_t x, int32_t) { return x < 7; })}}};
     std::unique_ptr<KWindow> window{new KWindow};
     TEventLogView* pane = nullptr;
 
@@ -164,15 +161,15 @@ TEST(TSlider, KeysSetTheMinimumTheMaximumAShareOfTheMaximumOrStep) {
     TSliderScene scene;
     struct Case {
         uint16_t key;
-        int32_t value;               // after the key, from 120
-        std::vector<int32_t> events; // that reach the superview
+        int32_t value;                // after the key, from 120
+        std::vector<int32_t> events;  // that reach the superview
     };
     const std::vector<int32_t> jump{kValueChangingEvent, kValueChangedEvent};
     const std::vector<int32_t> step{kValueChangedEvent};
     const Case kCases[] = {
-        {1, 50, jump},    {11, 50, jump},   {4, 200, jump},  {12, 200, jump},  {'0', 200, jump},
-        {'5', 100, jump}, {'9', 180, jump}, {'6', 120, {}},  {28, 119, step},  {31, 119, step},
-        {'-', 119, step}, {29, 121, step},  {30, 121, step}, {'+', 121, step},
+        {1, 50, jump},   {11, 50, jump},  {4, 200, jump},  {12, 200, jump}, {'0', 200, jump},
+        {'5', 100, jump}, {'9', 180, jump}, {'6', 120, {}},  {28, 119, step}, {31, 119, step},
+        {'-', 119, step}, {29, 121, step}, {30, 121, step}, {'+', 121, step},
     };
     for (const Case& c : kCases) {
         TSlider* slider = NewSlider(scene.pane, "", 0, 50, 200);
@@ -211,10 +208,14 @@ TEST(TSlider, TheValueTextMarkerChoosesTheTextAndTheStep) {
     };
     const std::string point(1, GetDecimalSeparator());
     const Case kCases[] = {
-        {"^%", 0, 0x8000, "0%", 655, 1},           {"*%", 0, 0x8000, "50%", 655, 100},
-        {"^ in", 2001, 0x38000, "3 in", 65536, 1}, {"^", 2004, 0x10000, "1", 65536, 1},
-        {"~", 0, 0x8000, "32768", 7, 1},           {"~", 2003, 42, "42", 7, 1},
-        {"x pt", 0, 0x50000, "5 pt", 7, 1},        {"^", 2008, 0x18000, "1" + point + "50", 655, 1},
+        {"^%", 0, 0x8000, "0%", 655, 1},
+        {"*%", 0, 0x8000, "50%", 655, 100},
+        {"^ in", 2001, 0x38000, "3 in", 65536, 1},
+        {"^", 2004, 0x10000, "1", 65536, 1},
+        {"~", 0, 0x8000, "32768", 7, 1},
+        {"~", 2003, 42, "42", 7, 1},
+        {"x pt", 0, 0x50000, "5 pt", 7, 1},
+        {"^", 2008, 0x18000, "1" + point + "50", 655, 1},
     };
     for (const Case& c : kCases) {
         TSlider* slider = NewSlider(scene.pane, c.text, c.userValue, -0x7FFFFFFF, 0x7FFFFFFF);
@@ -248,8 +249,8 @@ TEST(TLogSlider, TheCentreIsTheMaximumAndEachHalfSpansDecades) {
     struct Case {
         int32_t userValue, position, value;
     };
-    const Case kCases[] = {{0, 50, 100},    {0, 0, 10},   {0, 100, 1000},
-                           {2008, 50, 100}, {2008, 0, 1}, {2008, 100, 10000}};
+    const Case kCases[] = {{0, 50, 100},   {0, 0, 10},         {0, 100, 1000},
+                           {2008, 50, 100}, {2008, 0, 1},        {2008, 100, 10000}};
     for (const Case& c : kCases) {
         auto* slider = NewSlider<TLogSlider>(scene.pane, "", c.userValue, 0, 100);
         // The position is set through the base class: the thumb's place, not a value.
@@ -336,6 +337,7 @@ TEST(TSlider, AClickOnTheTrackMovesTheThumbThereAndAClickBesideIsIgnored) {
     EXPECT_TRUE(scene.pane->Events().empty());
 }
 
+
 TEST(TSlider, DrawsTheValueTextAndTheThumbUnlessIndeterminateOrDimmed) {
     TSliderScene scene;
     TSlider* slider = NewSlider(scene.pane, "^%", 0, 0, 0x10000);
@@ -344,8 +346,7 @@ TEST(TSlider, DrawsTheValueTextAndTheThumbUnlessIndeterminateOrDimmed) {
         std::vector<std::string> texts;
         bool thumb; // a picture of the icon cache drawn
     };
-    const Case kCases[] = {
-        {false, false, {"text 0%"}, true}, {true, false, {}, true}, {false, true, {"text 0%"}, false}};
+    const Case kCases[] = {{false, false, {"text 0%"}, true}, {true, false, {}, true}, {false, true, {"text 0%"}, false}};
     for (const Case& c : kCases) {
         slider->SetValue(0x8000, false);
         slider->SetIndeterminate(c.indeterminate, false);
@@ -390,10 +391,9 @@ TEST(TSlider, ReadFromAStreamWithTheTemplateOfItsUserValue) {
     THeadlessPlatform platform("/nowhere/tessera");
     RegisterStandardControls();
     TResourceChain chain({{'STR#', 2002, resource_test::StringList({"*%"})},
-                          {'View', 200,
-                           PaneResource({SliderDescription("TSlider", 'sld1', 2002, 500, 0, 100),
-                                         SliderDescription("TLogSlider", 'sld2', 0, 1000, 0, 100),
-                                         SliderDescription("TSlider", 'sld3', 0, 40, 0, 100)})}});
+                          {'View', 200, PaneResource({SliderDescription("TSlider", 'sld1', 2002, 500, 0, 100),
+                                                       SliderDescription("TLogSlider", 'sld2', 0, 1000, 0, 100),
+                                                       SliderDescription("TSlider", 'sld3', 0, 40, 0, 100)})}});
     std::unique_ptr<KView> pane(GetViewServer().MakeViewTree(nullptr, nullptr, 200, {}, true));
     auto* percent = dynamic_cast<TSlider*>(pane->FindSubView('sld1'));
     auto* log = dynamic_cast<TLogSlider*>(pane->FindSubView('sld2'));

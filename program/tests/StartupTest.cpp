@@ -272,15 +272,15 @@ TEST_F(ProgramStartUp, RegistersEverySubsystemInItsFixedOrderAndShowsEachPhase) 
         "3810#2", "InstallExtensionAPI", "InstallPlugInCallbacks", "SetLinkViewsRegistrar",
         "CreateComponentRegistry", "RegisterPlanesWindowClasses",
         // 4, 5
-        "3810#6", "RegisterBatchQueueClasses", "RegisterShaderFamily", "RegisterEasyExpertSwitch",
-        "GetIconCache", "RegisterPrimitiveFamilies", "RegisterLightFamilies", "RegisterCameraFamily",
-        "RegisterRenderEffectFamilies", "RegisterPrimRendererFamily", "RegisterImportExportFamilies",
-        "NumericalPView", "NumericalHPView", "PersWindow", "TCSChooser", "RegisterSceneSettingsClasses",
+        "3810#6", "RegisterBatchQueueClasses", "RegisterShaderFamily", "RegisterEasyExpertSwitch", "GetIconCache",
+        "RegisterPrimitiveFamilies", "RegisterLightFamilies", "RegisterCameraFamily", "RegisterRenderEffectFamilies",
+        "RegisterPrimRendererFamily", "RegisterImportExportFamilies", "NumericalPView", "NumericalHPView",
+        "PersWindow", "TCSChooser", "RegisterSceneSettingsClasses",
         // 7
         "RegisterWizardList", "RegisterTimeLineFamily", "RegisterAnimationFamilies", "RegisterValueSliders",
-        "RegisterRenderEffectViews", "RegisterEffectPreviews", "RegisterSceneOpFamily",
-        "RegisterModuleFamily", "RegisterModelerOperationFamily", "RegisterViewComponentFamily",
-        "RegisterFeatureFamilies",
+        "RegisterRenderEffectViews",
+        "RegisterEffectPreviews", "RegisterSceneOpFamily", "RegisterModuleFamily", "RegisterModelerOperationFamily",
+        "RegisterViewComponentFamily", "RegisterFeatureFamilies",
         // 8, 9, 11, 12
         "3810#7", "TDocumentManager", "GetToolbarList", "InitDocking", "MakeToolbarFromResource 9500",
         "ScanExtensionModules",
@@ -290,12 +290,11 @@ TEST_F(ProgramStartUp, RegistersEverySubsystemInItsFixedOrderAndShowsEachPhase) 
         // 22
         "MakeToolbarFromResource 3001", "MakeToolbarFromResource 5000", "MakeToolbarFromResource 3002",
         // 23
-        "RegisterBrowserModule", "RegisterComponentDocWindows", "RegisterTabViews",
-        "RegisterToolWindowClasses", "RegisterPropertiesPalette", "RegisterSceneSettingsPageClasses", "Drag",
-        "RegisterHierarchyModule", "RegisterPersComponent", "RegisterFreeFormModeler", "RegisterTextModeler",
-        "RegisterPrimitiveEditor", "RegisterModelerModuleBase", "RegisterShadingEditor",
-        "RegisterShaderEditor", "RegisterTimeLineModule", "RegisterSceneOpHost", "RegisterModelerOperations",
-        "RegisterSpeedoMeterModule",
+        "RegisterBrowserModule", "RegisterComponentDocWindows", "RegisterTabViews", "RegisterToolWindowClasses",
+        "RegisterPropertiesPalette", "RegisterSceneSettingsPageClasses", "Drag", "RegisterHierarchyModule",
+        "RegisterPersComponent", "RegisterFreeFormModeler", "RegisterTextModeler", "RegisterPrimitiveEditor",
+        "RegisterModelerModuleBase", "RegisterShadingEditor", "RegisterShaderEditor", "RegisterTimeLineModule",
+        "RegisterSceneOpHost", "RegisterModelerOperations", "RegisterSpeedoMeterModule",
         // 24, 28
         "TRenderSettingsLibrary::GetInstance", "LoadInteractiveRenderOptions",
         // the second phase; the stand-in has the AVI handler, so movies are shared objects too
