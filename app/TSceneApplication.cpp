@@ -157,6 +157,10 @@ TRegistrationRecorder SetRegistrationRecorder(TRegistrationRecorder recorder) {
     return std::exchange(gRecorder, recorder);
 }
 
+void RecordNestedRegistration(const char* name) {
+    Record(name);
+}
+
 int16_t GetMaxDeviceDepth(KScreenDeviceIterator& devices) {
     int16_t deepest = -1;
     int16_t depth = 0;

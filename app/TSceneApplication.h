@@ -186,6 +186,8 @@ constexpr OSType kSceneFileType = 'VT3F', kSceneCreator = 'VT3A';
 using TRegistrationRecorder = void (*)(const char* name);
 /// Installs the recorder; answers the previous one.
 TRegistrationRecorder SetRegistrationRecorder(TRegistrationRecorder recorder);
+/// Tells the recorder (when one is installed) of a registration that another one runs.
+void RecordNestedRegistration(const char* name);
 
 /// One registration of start-up: the name it is recorded under (`SetRegistrationRecorder`) and
 /// what it does. `registry` is the component registry, null before start-up has made it.

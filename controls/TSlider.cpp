@@ -50,6 +50,8 @@ constexpr int16_t kValueTextOptions = 2 | 4 | 8;
 constexpr int32_t kDragYieldTicks = 15;
 /// The value dialog's subviews.
 constexpr OSType kValueItem = 'VALU', kMinimumItem = 'MINV', kMaximumItem = 'MAXV';
+/// The widest number the value field takes: +-32767 in 16.16.
+constexpr int32_t kValueFieldLimit = 32767 * 65536;
 
 int32_t ToInt32(double value) {
     if (std::isnan(value)) return 0;
@@ -366,12 +368,8 @@ void TSlider::DragThumb(Point32 point) {
     if (changed) DoEvent(kValueChangedEvent, this, nullptr);
 }
 
-void TSlider::AskForValue() {
-    THeapString minimumText, maximumText;
-    int32_t step = fStep, scale = 1;
-    FormatValueText(fMinimum, minimumText, step, scale);
-    FormatValueText(fMaximum, maximumText, step, scale);
-
+bool EditSliderValue(double scale, const TString& minimumText, const TString& maximumText, double value,
+                     double& result) {
     KWindow* dialog = GetViewServer().MakeWindow(kSliderValueDialog, nullptr);
     if (!dialog) Failure(-5, 0);
     TFixedNumberText* valueField = nullptr;
@@ -381,8 +379,11 @@ void TSlider::AskForValue() {
         auto* minimumField = dynamic_cast<KStaticText*>(dialog->FindSubView(kMinimumItem));
         auto* maximumField = dynamic_cast<KStaticText*>(dialog->FindSubView(kMaximumItem));
         if (!valueField || !minimumField || !maximumField) Failure(-5, 0);
-        double offered = GetFloatValue() * scale;
-        if (std::fabs(offered) > 32767.0 / scale) offered = offered < 0 ? -32767.0 : 32767.0;
+        // The field's own range would refuse negative values.
+        valueField->SetMinimum(-kValueFieldLimit);
+        valueField->SetMaximum(kValueFieldLimit);
+        double offered = value * scale;
+        if (std::fabs(value) > 32767.0 / scale) offered = value < 0 ? -32767.0 : 32767.0;
         valueField->SetValue(float(offered), false);
         minimumField->SetText(minimumText, false);
         maximumField->SetText(maximumText, false);
@@ -394,11 +395,22 @@ void TSlider::AskForValue() {
     }
     // A failure while it runs closes the dialog.
     const OSType item = dialog->PoseModally();
-    const double result = double(valueField->GetValue()) / scale;
+    const double typed = double(valueField->GetValue()) / scale;
     const bool freed = dialog->IsFreedOnClose();
     dialog->Close();
     if (!freed) delete dialog;
-    if (item != kOKItem) return;
+    if (item != kOKItem) return false;
+    result = typed;
+    return true;
+}
+
+void TSlider::AskForValue() {
+    THeapString minimumText, maximumText;
+    int32_t step = fStep, scale = 1;
+    FormatValueText(fMinimum, minimumText, step, scale);
+    FormatValueText(fMaximum, maximumText, step, scale);
+    double result = 0.0;
+    if (!EditSliderValue(scale, minimumText, maximumText, GetFloatValue(), result)) return;
     SetFloatValue(result, true);
     DoEvent(kValueChangedEvent, this, nullptr);
 }

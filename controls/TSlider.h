@@ -38,6 +38,13 @@ void InitAppControls();
 /// The key of the thumb icons (the family's id until `InitAppControls` ran).
 int32_t GetSliderThumbKey();
 
+/// The exact-value dialog (view resource 1703): shows `value` x `scale` (+-32767 when the
+/// magnitude of `value` exceeds 32767 / `scale`) with the two range texts. On 'ok  ' answers true
+/// with the typed number divided by `scale` in `result`; otherwise false, `result` unchanged.
+/// Raises -5 when the dialog or one of its fields is missing.
+bool EditSliderValue(double scale, const TString& minimumText, const TString& maximumText, double value,
+                     double& result);
+
 /// The slider. Registered as "TSlider", stream key 'sldr'.
 class TSlider : public KStaticText {
 public:

@@ -23,6 +23,7 @@
 #include "modeler_windows/ModelerRegistrations.h"
 #include "modelers/freeform/IconFamilies.h"
 #include "organizer/OrganizerRegistrations.h"
+#include "organizer/sliders/ValueSliders.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
 #include "paint/shapes/InitPaint.h"
 #include "paint_view/PaintViewModule.h"
@@ -32,6 +33,7 @@
 #include "scene/ObjectCatalog.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TLightComponent.h"
+#include "scene/TLinkComponent.h"
 #include "scene/TPluginDataComponent.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TTweener.h"
@@ -68,6 +70,14 @@ constexpr TStartupRegistration kExtensionSupport[] = {
          InstallExtensionViews();
      }},
     {"InstallPlugInCallbacks", [](TComponentRegistry*) { InstallPlugInCallbacks(); }},
+    // The value sliders are registered with the link family (step 7), which the scene registers.
+    {"SetLinkViewsRegistrar",
+     [](TComponentRegistry*) {
+         SetLinkViewsRegistrar([] {
+             RecordNestedRegistration("RegisterValueSliders");
+             RegisterValueSliders();
+         });
+     }},
 };
 
 // Step 3, once the registry exists.

@@ -5,7 +5,11 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
 
+#include <utility>
+
 namespace {
+
+TLinkViewsRegistrar gLinkViewsRegistrar = nullptr;
 
 constexpr int16_t kLinkFamilyNameList = 9340;
 constexpr int16_t kLinkFamilyName = 6;
@@ -83,6 +87,9 @@ void RegisterLinkFamily(TComponentRegistry& registry) {
     GetIndexedString(name, kLinkFamilyNameList, kLinkFamilyName);
     registry.RegisterFamily(name.GetText(), kLinkFamily, &NewLinkModuleTable, &NewLinkComponentInstance,
                             kDefaultLinkType, nullptr, 1);
-    // FIXME: the link views of the time line and hierarchy windows are registered here once
-    // those windows exist.
+    if (gLinkViewsRegistrar) gLinkViewsRegistrar();
+}
+
+TLinkViewsRegistrar SetLinkViewsRegistrar(TLinkViewsRegistrar registrar) noexcept {
+    return std::exchange(gLinkViewsRegistrar, registrar);
 }

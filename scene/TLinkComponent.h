@@ -67,8 +67,14 @@ private:
 };
 
 /// Registers 'link': string 6 of list 9340, `TLinkModule` tables, `TLinkComponent` instances,
-/// default 'lock', family flag 1.
+/// default 'lock', family flag 1; then the installed link-views registrar, when there is one.
 void RegisterLinkFamily(TComponentRegistry& registry);
+
+/// Registers the view classes with which the hierarchy and time line windows edit links (and
+/// loads their thumb icons). Those windows sit above the scene, so the program installs it.
+using TLinkViewsRegistrar = void (*)();
+/// Installs `registrar` (null removes it) and answers the previous one. Main thread.
+TLinkViewsRegistrar SetLinkViewsRegistrar(TLinkViewsRegistrar registrar) noexcept;
 
 /// Moves the freedoms of `node`'s linked chain so that the node's global axes and origin come
 /// near `axes` and `origin`; mode 2 asks for position and orientation, others for position only.

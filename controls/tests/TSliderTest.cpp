@@ -8,11 +8,14 @@
 #include "controls/tests/ControlTestSupport.h"
 #include "foundation/CoThreads.h"
 #include "foundation/KEvent.h"
+#include "foundation/ResourceFile.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KIconCache.h"
 #include "framework/KViewServer.h"
 #include "framework/tests/PixelTestPlatform.h"
 #include "framework/tests/IconBytes.h"
 #include "framework/tests/ResourceChain.h"
+#include "framework/tests/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -412,5 +415,28 @@ TEST(TSlider, ReadFromAStreamWithTheTemplateOfItsUserValue) {
 }
 
 } // namespace
+
+TEST(TSlider, ADoubleClickTakesAnExactValueAlsoBelowZero) {
+    window_test::TWindowWorld world;
+    TResourceChain chain{{}};
+    chain.File()->SetNextFile(OpenResourceFile(TESSERA_DTA_PATH));
+    RegisterStandardControls();
+    auto pane = std::make_unique<TEventLogView>();
+    pane->InitView(nullptr, nullptr, {0, 0}, {200, 300}, kSizeKeepCurrent, kSizeKeepCurrent);
+    TSlider* slider = NewSlider(pane.get(), "", 0, -10 * 65536, 10 * 65536);
+    float shown = 1.0f;
+    window_test::AnswerModalDialog(world.Application(), kOKItem, [&](KWindow& dialog) {
+        auto* field = dynamic_cast<TFixedNumberText*>(dialog.FindSubView('VALU'));
+        ASSERT_NE(nullptr, field);
+        shown = field->GetValue();
+        field->SetValue(-2.5f, false);
+    });
+    KEvent click(nullptr);
+    click.fClickCount = 2;
+    slider->DoMouseDown({15, 60}, click, nullptr);
+    EXPECT_FLOAT_EQ(-10.0f, shown);
+    EXPECT_DOUBLE_EQ(-2.5, slider->GetFloatValue());
+    EXPECT_EQ((std::vector<int32_t>{kValueChangedEvent}), pane->Events());
+}
 
 } // namespace TSliderTestFile

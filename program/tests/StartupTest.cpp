@@ -269,15 +269,16 @@ protected:
 TEST_F(ProgramStartUp, RegistersEverySubsystemInItsFixedOrderAndShowsEachPhase) {
     const std::vector<std::string> expected = {
         // 3
-        "3810#2", "InstallExtensionAPI", "InstallPlugInCallbacks", "CreateComponentRegistry",
-        "RegisterPlanesWindowClasses",
+        "3810#2", "InstallExtensionAPI", "InstallPlugInCallbacks", "SetLinkViewsRegistrar",
+        "CreateComponentRegistry", "RegisterPlanesWindowClasses",
         // 4, 5
         "3810#6", "RegisterBatchQueueClasses", "RegisterShaderFamily", "RegisterEasyExpertSwitch", "GetIconCache",
         "RegisterPrimitiveFamilies", "RegisterLightFamilies", "RegisterCameraFamily", "RegisterRenderEffectFamilies",
         "RegisterPrimRendererFamily", "RegisterImportExportFamilies", "NumericalPView", "NumericalHPView",
         "PersWindow", "TCSChooser", "RegisterSceneSettingsClasses",
         // 7
-        "RegisterWizardList", "RegisterTimeLineFamily", "RegisterAnimationFamilies", "RegisterRenderEffectViews",
+        "RegisterWizardList", "RegisterTimeLineFamily", "RegisterAnimationFamilies", "RegisterValueSliders",
+        "RegisterRenderEffectViews",
         "RegisterEffectPreviews", "RegisterSceneOpFamily", "RegisterModuleFamily", "RegisterModelerOperationFamily",
         "RegisterViewComponentFamily", "RegisterFeatureFamilies",
         // 8, 9, 11, 12

@@ -161,3 +161,99 @@ resource 'View' 1703 {
         }
     }
 }
+
+// The value sliders' thumbs: the minimum (1702) and maximum (1703) halves, 6 x 12, that sit left
+// and right of the value thumb (1700), and the round thumb of the angle dial (1704), 10 x 10.
+resource 'cicn' 1702 {
+    size 6 12
+    colors { "." none  "w" 0xFFFFFF  "g" 0xC0C0C0  "d" 0x808080  "k" 0x000000 }
+    rows {
+        ".....k"
+        "....wk"
+        "...wgk"
+        "..wggk"
+        ".wgggk"
+        "wggdgk"
+        "wggdgk"
+        ".wgggk"
+        "..wggk"
+        "...wgk"
+        "....wk"
+        ".....k"
+    }
+}
+
+resource 'cicn' 1703 {
+    size 6 12
+    colors { "." none  "w" 0xFFFFFF  "g" 0xC0C0C0  "d" 0x808080  "k" 0x000000 }
+    rows {
+        "w....."
+        "wk...."
+        "wgk..."
+        "wggk.."
+        "wgggk."
+        "wgdggk"
+        "wgdggk"
+        "wgggk."
+        "wggk.."
+        "wgk..."
+        "wk...."
+        "w....."
+    }
+}
+
+resource 'cicn' 1704 {
+    size 10 10
+    colors { "." none  "w" 0xFFFFFF  "g" 0xC0C0C0  "d" 0x808080  "k" 0x000000 }
+    rows {
+        "...wwww..."
+        ".wwggggd.."
+        ".wggggggd."
+        "wggggggggd"
+        "wggggggggk"
+        "wggggggggk"
+        "wggggggggk"
+        ".dggggggk."
+        "..dggggk.."
+        "...kkkk..."
+    }
+}
+
+// The value slider's zoom buttons, 12 x 12: zoom in (9320, a plus) and zoom out (9321, a minus).
+resource 'cicn' 9320 {
+    size 12 12
+    colors { "." none  "w" 0xFFFFFF  "g" 0xC0C0C0  "d" 0x808080  "k" 0x000000 }
+    rows {
+        "wwwwwwwwwwwk"
+        "wggggggggggk"
+        "wggggkkggggk"
+        "wggggkkggggk"
+        "wggggkkggggk"
+        "wgkkkkkkkkgk"
+        "wgkkkkkkkkgk"
+        "wggggkkggggk"
+        "wggggkkggggk"
+        "wggggkkggggk"
+        "wggggggggggk"
+        "kkkkkkkkkkkk"
+    }
+}
+
+resource 'cicn' 9321 {
+    size 12 12
+    colors { "." none  "w" 0xFFFFFF  "g" 0xC0C0C0  "d" 0x808080  "k" 0x000000 }
+    rows {
+        "wwwwwwwwwwwk"
+        "wggggggggggk"
+        "wggggggggggk"
+        "wggggggggggk"
+        "wggggggggggk"
+        "wgkkkkkkkkgk"
+        "wgkkkkkkkkgk"
+        "wggggggggggk"
+        "wggggggggggk"
+        "wggggggggggk"
+        "wggggggggggk"
+        "kkkkkkkkkkkk"
+    }
+}
