@@ -593,14 +593,19 @@ TSceneNode* TScene::TakeTree() {
 
 std::unique_ptr<TPointerList> UngroupChildren(TScene& scene) {
     auto children = std::make_unique<TPointerList>();
+    // The nodes and their masters leave the scene for good: none of them may point at it once
+    // it is gone (the receiver gives them a scene again).
+    for (int32_t i = 1; i <= scene.GetMasterCount(); ++i) scene.GetMaster(i)->SetScene(nullptr);
     TSceneNode* root = scene.DetachTreeRoot();
     if (!root) return children;
     for (TTreeItem* child = root->FirstChild(); child; child = child->NextSibling()) {
         CombineWithRootPlacement(root, NodeOf(child));
         children->Append(child);
     }
-    for (int32_t i = 1; i <= children->Count(); ++i)
+    for (int32_t i = 1; i <= children->Count(); ++i) {
         TTreeItem::Remove(static_cast<TTreeItem*>(children->At(i)));
+        NodeOf(static_cast<TTreeItem*>(children->At(i)))->SetSceneInSubtree(nullptr);
+    }
     // NOTE: the emptied root belongs to nobody any more.
     root->Dispose(nullptr);
     return children;

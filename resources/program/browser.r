@@ -86,7 +86,7 @@ resource 'View' 18000 {
     object "TShellWindow" {
         // its own id: workspaces place it by that, never as another window's state
         ostype 'bwsr'  boolean true  long 32767  short 0
-        short 1  point32 80 440  point32 320 440  byte 4 byte 4
+        short 1  point32 80 440  point32 350 440  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 8  ostype '    '  byte 0xC0  byte 0x00  short 18050  short 1

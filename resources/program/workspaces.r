@@ -60,7 +60,7 @@ resource 'prwk' 1 {
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 18000\r\n"  // the browser, opened at start-up, shown below the thread monitor
-    text "    locH 60\r\n    locV 320\r\n    sizH 440\r\n    sizV 320\r\n"
+    text "    locH 60\r\n    locV 320\r\n    sizH 440\r\n    sizV 350\r\n"
     text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"
@@ -109,7 +109,7 @@ resource 'prwk' 1 {
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 18000\r\n"  // the browser, opened at start-up, shown below the thread monitor
-    text "    locH 60\r\n    locV 320\r\n    sizH 440\r\n    sizV 320\r\n"
+    text "    locH 60\r\n    locV 320\r\n    sizH 440\r\n    sizV 350\r\n"
     text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"
@@ -158,7 +158,7 @@ resource 'prwk' 1 {
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 18000\r\n"  // the browser, opened at start-up, shown below the thread monitor
-    text "    locH 180\r\n    locV 140\r\n    sizH 440\r\n    sizV 320\r\n"
+    text "    locH 180\r\n    locV 100\r\n    sizH 440\r\n    sizV 350\r\n"
     text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"

@@ -578,8 +578,16 @@ TEST(TScene, UngroupChildrenAnswersThemInOrderPlacedByTheRoot) {
     b->SetPosition({0, 1, 0});
     TTreeItem::InsertChild(root, a);
     TTreeItem::InsertChild(root, b);
+    root->SetSceneInSubtree(&scene);
+    scene.AddMaster(NamedMesh("Mesh"));
+    TMaster* master = scene.GetMaster(1);
     std::unique_ptr<TPointerList> children = UngroupChildren(scene);
     ASSERT_EQ(2, children->Count());
+    // Nothing taken out points at the scene, which may go before them.
+    EXPECT_EQ(nullptr, a->GetScene());
+    EXPECT_EQ(nullptr, b->GetScene());
+    EXPECT_EQ(nullptr, master->GetScene());
+    EXPECT_EQ(0u, master->Release()) << "the reference left with the nodes";
     EXPECT_EQ(a, children->At(1));
     EXPECT_EQ(b, children->At(2));
     EXPECT_EQ(nullptr, a->Parent());
