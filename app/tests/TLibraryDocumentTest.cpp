@@ -3,6 +3,7 @@
 // the saved-file hook after a save under a new name.
 #include "app/TLibraryDocument.h"
 
+#include "app/tests/LibraryHeaderSupport.h"
 #include "foundation/Failure.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/TokenText.h"
@@ -304,22 +305,7 @@ std::string Rewrite(document_test::TDocumentWorld& world, const std::string& byt
     return ReadBytes(path);
 }
 
-/// The lines of the header block at the start of `text`, without their indentation, and the
-/// bytes after its closing line.
-std::pair<std::vector<std::string>, std::string> SplitHeader(const std::string& text) {
-    std::vector<std::string> lines;
-    int depth = 0;
-    for (size_t at = text.find("3DC {"), end; (end = text.find("\r\n", at)) != std::string::npos;
-         at = end + 2) {
-        std::string line = text.substr(at, end - at);
-        line.erase(0, line.find_first_not_of(' '));
-        lines.push_back(line);
-        if (line.ends_with("{")) ++depth;
-        if (line == "}" && --depth == 0) return {lines, text.substr(end + 2)};
-    }
-    ADD_FAILURE() << "the header block never closes";
-    return {lines, ""};
-}
+using app_test::SplitLibraryHeader;
 
 } // namespace
 
@@ -370,8 +356,8 @@ TEST(RewriteLibraryComment, ASceneFileKeepsItsOtherKeysAndTheBlocksNoReaderKnows
         const std::string old = TextOf(stream) + "xcmp {\r\n data $00000004 \x05{{\"$\r\n}\r\n";
         const std::string rewritten = Rewrite(world, old, "spruce", "Lamp.vsc");
 
-        const auto [oldHeader, oldRest] = SplitHeader(old);
-        const auto [newHeader, newRest] = SplitHeader(rewritten);
+        const auto [oldHeader, oldRest] = SplitLibraryHeader(old);
+        const auto [newHeader, newRest] = SplitLibraryHeader(rewritten);
         EXPECT_EQ(oldRest, newRest) << "every byte after the header block, with '" << oldComment << "'";
         std::vector<std::string> expected = oldHeader;
         const auto comm =

@@ -5,6 +5,7 @@
 #include "organizer/browser/BrowserInfoDialog.h"
 
 #include "app/TLibraryDocument.h"
+#include "app/tests/LibraryHeaderSupport.h"
 #include "app/tests/SceneApplicationSupport.h"
 #include "controls/KEditText.h"
 #include "controls/KStaticText.h"
@@ -53,21 +54,7 @@ std::string SceneFileWithUnknownBlock() {
            "xcmp {\r\n data $00000003 \x05}{$\r\n}\r\n";
 }
 
-/// The header block's lines (indentation dropped) and the bytes after it.
-std::pair<std::vector<std::string>, std::string> SplitHeader(const std::string& text) {
-    std::vector<std::string> lines;
-    int depth = 0;
-    for (size_t at = text.find("3DC {"), end; (end = text.find("\r\n", at)) != std::string::npos;
-         at = end + 2) {
-        std::string line = text.substr(at, end - at);
-        line.erase(0, line.find_first_not_of(' '));
-        lines.push_back(line);
-        if (line.ends_with("{")) ++depth;
-        if (line == "}" && --depth == 0) return {lines, text.substr(end + 2)};
-    }
-    ADD_FAILURE() << "the header block never closes";
-    return {lines, ""};
-}
+using app_test::SplitLibraryHeader;
 
 std::optional<std::string> CommentInFile(const std::string& path) {
     std::string bytes = ReadBytes(path);
@@ -174,14 +161,14 @@ TEST_F(InfoDialog, AChangedCommentRewritesOnlyTheHeaderBlock) {
         {"spruce", "spruce", "spruce"},
         {"", "", defaultComment.GetText()}, // cleared: the default text in the item, empty in the file
     };
-    const auto [oldHeader, oldRest] = SplitHeader(fOld);
+    const auto [oldHeader, oldRest] = SplitLibraryHeader(fOld);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.typed);
         std::ofstream(fPath, std::ios::binary) << fOld;
         fItem.SetComment(TString255("pine"));
         PoseAndAnswer(kOKItem, nullptr, c.typed);
         const std::string now = ReadBytes(fPath);
-        const auto [newHeader, newRest] = SplitHeader(now);
+        const auto [newHeader, newRest] = SplitLibraryHeader(now);
         EXPECT_EQ(oldRest, newRest) << "every byte after the header block";
         std::vector<std::string> expected = oldHeader;
         std::replace(expected.begin(), expected.end(), std::string("comm \"pine\""),
