@@ -317,16 +317,7 @@ TEST_F(BrowserPageActions, APanelWithoutItsApplyButtonFailsMinus5AndLeavesThePag
 
 TEST_F(BrowserPageActions, APageWithAPanelButNoFileListRoomFailsMinus5WhenSetUp) {
     TDeformerBrowserPage page;
-    page.SetId('DEFP');
-    page.InitView(nullptr, nullptr, {0, 0}, {276, 440}, kSizeKeepCurrent, kSizeKeepCurrent);
-    auto* families = new TBrowserFamilyListView;
-    families->SetId(kBrowserFamilyListId);
-    families->InitTable(nullptr, &page, {4, 4}, {18, 416}, kSizeKeepCurrent, kSizeKeepCurrent, 1, 0, 18, 0,
-                        false, false, 0, 0, true);
-    auto* files = new TBrowserFileListView;
-    files->SetId(kBrowserFileListId);
-    files->InitTable(nullptr, &page, {24, 4}, {0, 0}, kSizeKeepCurrent, kSizeKeepCurrent, 0, 0, 51, 56, false,
-                     false, 0, 0, true);
+    browser_test::AddPageLists(page, 'DEFP');
     EXPECT_FAILURE(page.DoPostCreate(nullptr), -5);
     EXPECT_EQ(nullptr, FindApplyButton(page));
 }

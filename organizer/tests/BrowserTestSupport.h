@@ -61,9 +61,9 @@ inline TLibraryItem* NewUnreadItem(TBrowserPage* page, const std::string& path) 
     return item;
 }
 
-/// Gives `page` (made in code) the view id `id`, the two lists of a page view and the file list's
-/// room 'FILS' (a plain view), then its post-create step. The page is `kSizeKeepCurrent` 276 x 440 in `superview` (none: alone).
-inline void BuildPage(TBrowserPage& page, OSType id, KView* superview = nullptr) {
+/// Gives `page` (made in code, 276 x 440 in `superview`, none: alone) the view id `id` and the two
+/// lists of a page view, without their post-create step.
+inline void AddPageLists(TBrowserPage& page, OSType id, KView* superview = nullptr) {
     page.SetId(id);
     page.InitView(nullptr, superview, {0, 0}, {276, 440}, kSizeKeepCurrent, kSizeKeepCurrent);
     auto* families = new TBrowserFamilyListView;
@@ -74,7 +74,12 @@ inline void BuildPage(TBrowserPage& page, OSType id, KView* superview = nullptr)
     files->SetId(kBrowserFileListId);
     files->InitTable(nullptr, &page, {24, 4}, {0, 0}, kSizeKeepCurrent, kSizeKeepCurrent, 0, 0, 51, 56, false,
                      false, 0, 0, true);
-    // The room of the file list, which gives up its bottom to an apply panel.
+}
+
+/// `AddPageLists`, the file list's room 'FILS' (a plain view, which gives up its bottom to an
+/// apply panel), then the page's post-create step.
+inline void BuildPage(TBrowserPage& page, OSType id, KView* superview = nullptr) {
+    AddPageLists(page, id, superview);
     auto* room = new KView;
     room->SetId(kBrowserFileScrollerId);
     room->InitView(nullptr, &page, {24, 4}, {206, 416}, kSizeKeepCurrent, kSizeKeepCurrent);
