@@ -5,11 +5,14 @@
 #include "organizer/browser/BrowserCommands.h"
 
 #include "app/ProgramCommandNames.h"
+#include "app/TSceneDocument.h"
 #include "controls/FileNameDialogs.h"
 #include "controls/KEditText.h"
+#include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KEventQueue.h"
+#include "framework/KPlatform.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "organizer/browser/BrowserListViews.h"
 #include "organizer/browser/BrowserModule.h"
@@ -220,37 +223,66 @@ TEST_F(BrowserCommands, ThePagesDuplicatePostsTheCommandForTheSelectedFile) {
 
 // Saving ------------------------------------------------------------------------------------------
 
-TEST_F(BrowserCommands, ADroppedSceneSavedAsChairIsListedByTheObjectPageAndReplacesOnlyWhenConfirmed) {
-    const std::string folder = browser_test::MakeFolder(fFolder, "objects");
-    fObjects = new TObjectBrowserPage;
-    browser_test::BuildPage(*fObjects, 'OBJP');
-    fObjects->ScanFolder(TString255(folder.c_str()));
-    TScene* scene = new TScene;
-    TGroupNode* root = NewGroupNode();
-    root->SetScene(scene);
-    scene->SetTreeRoot(root);
+/// An objects page whose writer writes "scene" (or, when told to fail, half of it and fails).
+class TWritingPage final : public TObjectBrowserPage {
+public:
+    class TWriter final : public TSceneDocumentBase {
+    public:
+        TWriter(KFileSpec& file, bool fail) : TSceneDocumentBase(CopySpec(file), 'obj '), fFail(fail) {}
+        bool ReadsFileItself(bool, OSType) override { return true; }
+        void WriteToFile(KFileSpec& file, OSType, bool) override {
+            TString255 path;
+            file.GetFullPath(path);
+            std::ofstream(path.GetText(), std::ios::binary) << (fFail ? "sce" : "scene");
+            if (fFail) Failure(-34, 0);
+        }
+        static KFileSpec* CopySpec(KFileSpec& file) {
+            KFileSpec* copy = ::NewFileSpec();
+            copy->CopyFrom(file);
+            return copy;
+        }
+        bool fFail;
+    };
+    TSceneDocumentBase* NewWriterDocument(KFileSpec& file, void* object) override {
+        seen = object;
+        return new TWriter(file, fail);
+    }
+    bool fail = false;
+    void* seen = nullptr;
+};
 
-    TSaveToLibraryCommand(&Family(*fObjects, 1), scene, TString255("Chair"), fObjects->GetWrittenType())
-        .DoIt();
+TEST_F(BrowserCommands, ADroppedObjectIsWrittenThroughANewFileThatReplacesTheTargetOnlyWhenComplete) {
+    const std::string folder = browser_test::MakeFolder(fFolder, "objects");
+    auto* page = new TWritingPage;
+    fObjects = page;
+    browser_test::BuildPage(*page, 'OBJP');
+    page->ScanFolder(TString255(folder.c_str()));
+    int dropped = 0;
+    const OSType type = page->GetWrittenType();
+
+    TSaveToLibraryCommand(&Family(*page, 1), &dropped, TString255("Chair"), type).DoIt();
+    EXPECT_EQ(&dropped, page->seen);
     ASSERT_EQ(1u, FilesIn(folder).size()) << "no temporary file is left";
     const std::string chair = FilesIn(folder)[0];
     EXPECT_EQ("Chair", chair.substr(0, 5));
-    EXPECT_EQ(std::vector<std::string>{"Chair"}, ItemNames(Family(*fObjects, 1)));
-    const std::string written = Contents(folder + "/" + chair);
+    EXPECT_EQ("scene", Contents(folder + "/" + chair));
 
-    // Over an existing file: kept when refused, replaced whole when confirmed.
+    // Over the existing file: kept when refused; a failed write leaves it whole and no other file.
     browser_test::WriteFile(fFolder, "objects/" + chair, "old");
     AnswerReplace('NO  ');
     AnswerName(kCancelItem);
-    TSaveToLibraryCommand(&Family(*fObjects, 1), scene, TString255("Chair"), fObjects->GetWrittenType())
-        .DoIt();
+    TSaveToLibraryCommand(&Family(*page, 1), &dropped, TString255("Chair"), type).DoIt();
     EXPECT_EQ("old", Contents(folder + "/" + chair));
+    page->fail = true;
     AnswerReplace(kReplaceItem);
-    TSaveToLibraryCommand(&Family(*fObjects, 1), scene, TString255("Chair"), fObjects->GetWrittenType())
-        .DoIt();
-    EXPECT_EQ(written, Contents(folder + "/" + chair));
+    AnswerName(kCancelItem); // no retry
+    TSaveToLibraryCommand(&Family(*page, 1), &dropped, TString255("Chair"), type).DoIt();
+    EXPECT_EQ("old", Contents(folder + "/" + chair));
     EXPECT_EQ(std::vector<std::string>{chair}, FilesIn(folder));
-    scene->Release();
+    page->fail = false;
+    AnswerReplace(kReplaceItem);
+    TSaveToLibraryCommand(&Family(*page, 1), &dropped, TString255("Chair"), type).DoIt();
+    EXPECT_EQ("scene", Contents(folder + "/" + chair));
 }
 
 // The band resize ---------------------------------------------------------------------------------
@@ -278,12 +310,13 @@ TEST_F(BrowserCommands, ABandBoundaryReleasedSnapsToWholeCellsAndUndoRestoresThe
         Rect32 third;
         files.GetCellRect(Point16{3, 1}, third);
         EXPECT_EQ(third.right - 3 * cell, tracker.GetBandLeft());
-        Point32 anchor{tracker.GetBandLeft() + 3 * cell, 10}, previous = anchor;
-        Point32 next{tracker.GetBandLeft() + c.release, 10};
+        Point32 anchor{10, tracker.GetBandLeft() + 3 * cell}, previous = anchor;
+        Point32 next{10, tracker.GetBandLeft() + c.release};
         tracker.TrackConstrain(kTrackEnd, anchor, previous, next, true);
-        EXPECT_LE(next.h, tracker.GetBandLeft() + 400);
         EXPECT_EQ(0, (next.h - tracker.GetBandLeft()) % cell) << "whole cells";
+        const int32_t snapped = next.h - tracker.GetBandLeft();
         tracker.TrackMouse(kTrackEnd, anchor, previous, next, true);
+        EXPECT_EQ(std::clamp(snapped, 10, 400), tracker.GetNewWidth());
         tracker.DoIt();
         EXPECT_EQ(c.columns, fModule.GetColumnsPerFamily());
         EXPECT_EQ(2 * c.columns, files.GetColumnCount()) << "the page is refreshed";
