@@ -1,6 +1,7 @@
 // organizer/OrganizerRegistrations.cpp - the organiser's start-up registrations.
 #include "organizer/OrganizerRegistrations.h"
 
+#include "app/ProgramCommandNames.h"
 #include "app/TDocumentManager.h"
 #include "app/TLibraryDocument.h"
 #include "app/TSceneApplication.h"
@@ -11,6 +12,7 @@
 #include "controls/KButtonDialog.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TString.h"
+#include "organizer/browser/BrowserCommands.h"
 #include "organizer/browser/BrowserModule.h"
 #include "organizer/browser/BrowserPages.h"
 #include "organizer/browser/TBrowserPage.h"
@@ -37,6 +39,8 @@ void RegisterBrowserModule() {
     RegisterShaderDocumentMaker();
     RegisterShaderListDocumentMaker();
     SetLibraryFileSavedHook(&AddSavedLibraryFile);
+    // No menu item carries the move: the Undo and Redo items name it.
+    AddProgramCommandName(kMoveLibraryItemCommand);
     TComponentRegistry* registry = GetComponentRegistry();
     if (!registry) return;
     TString255 name;

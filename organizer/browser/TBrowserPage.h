@@ -141,7 +141,7 @@ public:
     virtual void ShowItemInfo();
     /// 18507: the page's new-library-item action. Nothing here.
     virtual void NewLibraryItem();
-    /// 18508: duplicates the selected file. FIXME(Browser 3): `TDuplicateLibraryItemCommand`.
+    /// 18508: posts the duplicate of the selected file (`TDuplicateLibraryItemCommand`).
     virtual void DuplicateSelectedFile();
     /// 18510: the selected item's Open.
     virtual void OpenSelectedItem();

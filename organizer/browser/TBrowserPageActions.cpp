@@ -281,7 +281,9 @@ void TBrowserPage::ShowItemInfo() {
 
 void TBrowserPage::NewLibraryItem() {}
 
-void TBrowserPage::DuplicateSelectedFile() {}
+void TBrowserPage::DuplicateSelectedFile() {
+    if (TLibraryItem* item = GetSelectedItem()) PostToApplication(new TDuplicateLibraryItemCommand(item));
+}
 
 void TBrowserPage::OpenSelectedItem() {
     if (TLibraryItem* item = GetSelectedItem()) item->Open();

@@ -857,3 +857,7 @@ resource 'View' 18011 {
         }
     }
 }
+
+// The Undo and Redo items' name of moving a library file into another family (no menu item
+// carries 18601).
+resource 'STR ' 18601 { "Move File" }
