@@ -38,6 +38,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -155,6 +156,12 @@ void RenderScene(benchmark::State& state, const std::string& name, RayScene (*ma
     renderer->ParametersChanged();
     TFrameImage& frame = program.Frame();
     raytracer::TRayCounts counts;
+    // One untimed frame the first time a configuration runs: the process's first-time costs (the
+    // shared device, the worker threads' first start, memory touched for the first time) belong
+    // to no frame's render phase.
+    static std::set<std::string> warmed;
+    if (warmed.insert(name + (antiAliasing ? "/aa/" : "/") + std::to_string(threads)).second)
+        raytracer_test::RenderFrame(*renderer, scene, threads, frame.Image());
     for (auto _ : state) counts = raytracer_test::RenderFrame(*renderer, scene, threads, frame.Image());
     const double total = double(counts.camera + counts.reflected + counts.refracted + counts.shadow);
     state.counters["camera"] = double(counts.camera);
