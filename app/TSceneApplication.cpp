@@ -1059,6 +1059,14 @@ T3DImportComponent* TSceneApplication::FindImporter(OSType type) {
     return importer;
 }
 
+OSType TSceneApplication::GetExportTypeOf(KFileSpec& file) const {
+    OSType extension = 0;
+    file.GetFileType(extension);
+    for (const auto& entry : fExporters)
+        if (entry->fileType.HasType(extension)) return entry->fileType.GetKey();
+    return 0;
+}
+
 T3DExportComponent* TSceneApplication::FindExporter(OSType type) {
     const bool cached = fExporterIndex >= 0 && fExporterIndex < GetExporterCount() &&
                         fExporters[static_cast<size_t>(fExporterIndex)]->fileType.GetKey() == type;

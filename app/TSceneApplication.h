@@ -410,6 +410,9 @@ public:
     /// The exporter for `type`, kept by the application (no reference for the caller), or null.
     /// Asked for the same type again it answers the same instance; another type releases it.
     T3DExportComponent* FindExporter(OSType type);
+    /// The type of the first export entry whose file types hold `file`'s extension; 0 when none.
+    /// (A library file's own type, as 'VTSF', names no exporter: its extension names the format.)
+    OSType GetExportTypeOf(KFileSpec& file) const;
     /// Releases the kept exporter and forgets which entry it was made for.
     void ReleaseExporter();
     /// Whether the exporter of `type` has export options (false when there is none).

@@ -356,6 +356,17 @@ TEST_F(SceneApplicationLists, EntriesCarryTheirFileTypeInTheGroupAndTheTable) {
     EXPECT_TRUE(fApplication->ExporterHasOptions('vtl4'));
     EXPECT_FALSE(fApplication->ExporterHasOptions('vtl '));
     EXPECT_EQ(OSType('vtl4'), fApplication->GetFirstExporterType());
+    // A file is written in the format whose entry lists its extension, in any case.
+    struct Case {
+        const char* path;
+        OSType type;
+    };
+    const Case kCases[] = {{"/lib/Lamp.TSC", 'vtl4'}, {"/lib/lamp.tsc", 'vtl4'}, {"/lib/Lamp.TBW", 0}, {"/lib/Lamp", 0}};
+    for (const Case& c : kCases) {
+        std::unique_ptr<KFileSpec> file(NewFileSpec());
+        file->SetPath(c.path, false);
+        EXPECT_EQ(c.type, fApplication->GetExportTypeOf(*file)) << c.path;
+    }
 }
 
 TEST_F(SceneApplicationLists, ExportingTwiceToOneTypeKeepsOneExporter) {

@@ -101,13 +101,18 @@ void TSaveToLibraryCommand::DoIt() {
         try {
             if (!IsUsableFileName(fName)) Failure(0, 0);
             target = FileInFolder(fFamily->GetFolder(), fName, fFileType);
-            target->SetFileType(fFileType);
             target->SetAccessMode(2);
             if (!ConfirmTargetName(*target, fName)) {
                 frame.Remove();
                 return;
             }
             writer.reset(FailIfNull(page->NewWriterDocument(*target, fData)));
+            // A scene page's library type names no exporter: the format of the target's extension
+            // writes the file.
+            OSType writeType = fFileType;
+            if (TSceneApplication* application = GetSceneApplication())
+                if (!application->FindExporter(writeType))
+                    if (const OSType exported = application->GetExportTypeOf(*target)) writeType = exported;
             // The new file is complete before it replaces an old one of that name.
             THeapString temporary;
             MakeTemporaryFilePath(*target, temporary);
@@ -116,8 +121,8 @@ void TSaveToLibraryCommand::DoIt() {
             fresh->Create();
             created = true;
             fresh->SetAccessMode(2);
-            if (!writer->ReadsFileItself(false, fFileType)) fresh->Open(kLibraryFileBufferSize);
-            writer->WriteToFile(*fresh, fFileType, false);
+            if (!writer->ReadsFileItself(false, writeType)) fresh->Open(kLibraryFileBufferSize);
+            writer->WriteToFile(*fresh, writeType, false);
             fresh->Close();
             fresh->MoveTo(*target);
             writer.reset();

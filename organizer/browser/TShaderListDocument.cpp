@@ -152,7 +152,7 @@ void TShaderListDocument::WriteEntry(int32_t index, const TString& folder, TBrow
             if (!IsUsableFileName(name)) Failure(0, kSilentFailureMessage);
             target.reset(FailIfNull(NewFileSpec(kSaveCommand)));
             target->SetPath(PathInFolder(folder, name).c_str(), false);
-            target->SetFileType(type);
+            target->SetDocumentType(type); // the extension of the type's file-type record
             target->SetAccessMode(2);
             if (!shader->GetImage()) {
                 shader->SetImage(renderer.Render(*shader, kPreviewArea, 0));

@@ -23,6 +23,7 @@
 #include "organizer/browser/BrowserFolderChooser.h"
 #include "organizer/browser/BrowserModule.h"
 #include "organizer/browser/TBrowserPage.h"
+#include "organizer/browser/TLibraryFamily.h"
 #include "organizer/browser/TShaderDocument.h"
 #include "organizer/browser/TShaderListReader.h"
 #include "paint/shapes/InitPaint.h"
@@ -215,7 +216,7 @@ protected:
 
 TEST_F(ShaderLists, ThreeEntriesSplitIntoAFolderThatHoldsOneNameAskToReplaceItAndReadBack) {
     const std::string list = WriteList({{"Marble", 'sgmx'}, {"Wood", 'scmp'}, {"Plain", 'sgmx'}});
-    const std::filesystem::path wood = std::filesystem::path(fSplit.Path()) / "Wood.VTB";
+    const std::filesystem::path wood = std::filesystem::path(fSplit.Path()) / "Wood.TBW";
     std::ofstream(wood) << "old";
     Answer(kReplaceItem);
     OpenThroughTheBrowser(list);
@@ -224,9 +225,9 @@ TEST_F(ShaderLists, ThreeEntriesSplitIntoAFolderThatHoldsOneNameAskToReplaceItAn
     EXPECT_EQ(std::vector<OSType>{kShaderListFileType}, App().offeredTypes) << "the types of 'FTYP' 18001";
     ASSERT_EQ(1u, fListDocuments.size()) << "the list opened as its document";
     EXPECT_EQ(std::vector<int16_t>{kReplaceFileDialog}, fAsked) << "only the existing name is asked about";
-    EXPECT_EQ((std::vector<std::string>{"Marble.VTB", "Plain.VTB", "Wood.VTB"}), Files(fSplit.Path()));
+    EXPECT_EQ((std::vector<std::string>{"Marble.TBW", "Plain.TBW", "Wood.TBW"}), Files(fSplit.Path()));
     const std::pair<const char*, OSType> kExpected[] = {
-        {"Marble.VTB", 'sgmx'}, {"Wood.VTB", 'scmp'}, {"Plain.VTB", 'sgmx'}};
+        {"Marble.TBW", 'sgmx'}, {"Wood.TBW", 'scmp'}, {"Plain.TBW", 'sgmx'}};
     for (const auto& [name, id] : kExpected) {
         const std::filesystem::path file = std::filesystem::path(fSplit.Path()) / name;
         EXPECT_EQ(id, ShaderIdOf(file)) << name;
@@ -241,6 +242,7 @@ TEST_F(ShaderLists, ThreeEntriesSplitIntoAFolderThatHoldsOneNameAskToReplaceItAn
     ASSERT_NE(nullptr, page);
     ASSERT_EQ(1, page->CountFamilies()) << "the folder joined the shaders page";
     EXPECT_EQ(std::filesystem::path(fSplit.Path()), std::filesystem::path(page->GetFamilyPath(1)));
+    EXPECT_EQ(3, page->GetFamilies().GetFamily(1)->CountItems()) << "the page lists the files written";
     for (KDocument* document : fListDocuments)
         EXPECT_EQ(0, Application().GetDocuments().IndexOf(document)) << "the list closed itself";
 }
@@ -254,8 +256,8 @@ TEST_F(ShaderLists, AnEntryNamedToLeaveTheFolderIsAskedForAgainAndNeverWrittenOu
         std::vector<std::string> written;
     };
     const Case kCases[] = {
-        {"../evil", kRetryItem, "evil", {"evil.VTB"}},
-        {"..", kRetryItem, "Dots", {"Dots.VTB"}},
+        {"../evil", kRetryItem, "evil", {"evil.TBW"}},
+        {"..", kRetryItem, "Dots", {"Dots.TBW"}},
         {"a/b", 'cncl', nullptr, {}},
     };
     for (const Case& c : kCases) {
@@ -267,7 +269,7 @@ TEST_F(ShaderLists, AnEntryNamedToLeaveTheFolderIsAskedForAgainAndNeverWrittenOu
         OpenThroughTheBrowser(WriteList({{c.name, 'scmp'}}));
         EXPECT_EQ(std::vector<int16_t>{kRetryDialog}, fAsked);
         EXPECT_EQ(c.written, Files(fSplit.Path()));
-        EXPECT_FALSE(std::filesystem::exists(outside / "evil.VTB"));
+        EXPECT_FALSE(std::filesystem::exists(outside / "evil.TBW"));
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(fSplit.Path()) / "a"));
     }
 }
