@@ -133,20 +133,23 @@ TEST_F(FileNameDialogs, TheReplaceQuestionNamesTheFileAndAnswersTheButtonThatClo
     }
 }
 
+/// A name dialog's case: the name given, the item answered, whether the dialog answers true and
+/// the name after it.
+struct NameCase {
+    const char* given;
+    OSType item;
+    bool accepted;
+    const char* after;
+};
+
 TEST_F(FileNameDialogs, TheNewNameDialogOffersTheNameOrTheDefaultAndTakesTheTypedOneOnOK) {
-    struct Case {
-        const char* given;
-        OSType item;
-        bool accepted;
-        const char* after;
-    };
-    const Case cases[] = {
+    const NameCase cases[] = {
         {"wood", kOKItem, true, "oak"},
         {"wood", kCancelItem, false, "wood"},
         {"wood", kCloseBoxItem, false, "wood"},
         {"", kOKItem, true, "oak"},
     };
-    for (const Case& c : cases) {
+    for (const NameCase& c : cases) {
         SCOPED_TRACE(std::string(c.given) + " " + window_test::IdText(c.item));
         shown.clear();
         Answer(c.item, "oak");
@@ -162,19 +165,13 @@ TEST_F(FileNameDialogs, TheNewNameDialogOffersTheNameOrTheDefaultAndTakesTheType
 }
 
 TEST_F(FileNameDialogs, TheRetryDialogShowsTheNameInFieldAndMessageAndTakesTheTypedOneOnRetry) {
-    struct Case {
-        const char* given;
-        OSType item;
-        bool accepted;
-        const char* after;
-    };
-    const Case cases[] = {
+    const NameCase cases[] = {
         {"wood", kRetryItem, true, "oak"},
         {"wood", kCancelItem, false, "wood"},
         {"wood", kOKItem, false, "wood"}, // only Retry accepts
         {"", kRetryItem, true, "oak"},
     };
-    for (const Case& c : cases) {
+    for (const NameCase& c : cases) {
         SCOPED_TRACE(std::string(c.given) + " " + window_test::IdText(c.item));
         shown.clear();
         Answer(c.item, "oak");

@@ -34,7 +34,7 @@ std::unique_ptr<KFileSpec> CopyOfFile(KFileSpec& file) {
     return copy;
 }
 
-/// A specification of the file `name` of document type `type` in `folder`.
+/// The file `name` of document type `type` in `folder` (owned by the caller).
 std::unique_ptr<KFileSpec> FileInFolder(KFileSpec& folder, const TString& name, OSType type) {
     TString255 path;
     folder.GetFullPath(path);
@@ -85,6 +85,29 @@ TBrowserPage* PageOf(TLibraryFamily* family) {
 
 // TSaveToLibraryCommand ---------------------------------------------------------------------------
 
+void WriteLibraryFile(TSceneDocumentBase& writer, KFileSpec& target, OSType type) {
+    THeapString temporary;
+    MakeTemporaryFilePath(target, temporary);
+    std::unique_ptr<KFileSpec> fresh = CopyOfFile(target);
+    fresh->SetPath(temporary.GetText(), false);
+    bool created = false;
+    TFailureFrame frame;
+    try {
+        fresh->Create();
+        created = true;
+        fresh->SetAccessMode(2);
+        if (!writer.ReadsFileItself(false, type)) fresh->Open(kLibraryFileBufferSize);
+        writer.WriteToFile(*fresh, type, false);
+        fresh->Close();
+        fresh->MoveTo(target);
+        frame.Remove();
+    } catch (const TFailure& failure) { // the new file goes; the target stays as it was
+        CloseAfterFailure(*fresh);
+        if (created) DeleteAfterFailure(*fresh);
+        Failure(failure.Number(), failure.Message());
+    }
+}
+
 TSaveToLibraryCommand::TSaveToLibraryCommand(TLibraryFamily* family, void* data, const TString& name,
                                              OSType fileType)
     : KCommand(kSaveToLibraryCommand, nullptr, false, true, nullptr), fFamily(family), fData(data),
@@ -94,9 +117,8 @@ void TSaveToLibraryCommand::DoIt() {
     TBrowserPage* page = PageOf(fFamily);
     if (!page) return;
     for (;;) {
-        std::unique_ptr<KFileSpec> target, fresh;
+        std::unique_ptr<KFileSpec> target;
         std::unique_ptr<TSceneDocumentBase> writer;
-        bool created = false;
         TFailureFrame frame;
         try {
             if (!IsUsableFileName(fName)) Failure(0, 0);
@@ -113,28 +135,13 @@ void TSaveToLibraryCommand::DoIt() {
             if (TSceneApplication* application = GetSceneApplication())
                 if (!application->FindExporter(writeType))
                     if (const OSType exported = application->GetExportTypeOf(*target)) writeType = exported;
-            // The new file is complete before it replaces an old one of that name.
-            THeapString temporary;
-            MakeTemporaryFilePath(*target, temporary);
-            fresh = CopyOfFile(*target);
-            fresh->SetPath(temporary.GetText(), false);
-            fresh->Create();
-            created = true;
-            fresh->SetAccessMode(2);
-            if (!writer->ReadsFileItself(false, writeType)) fresh->Open(kLibraryFileBufferSize);
-            writer->WriteToFile(*fresh, writeType, false);
-            fresh->Close();
-            fresh->MoveTo(*target);
+            WriteLibraryFile(*writer, *target, writeType);
             writer.reset();
             frame.Remove();
             page->RescanFamily(fFamily);
             return;
         } catch (const TFailure& failure) {
             PassOnAbort(failure);
-            if (fresh) {
-                CloseAfterFailure(*fresh);
-                if (created) DeleteAfterFailure(*fresh);
-            }
         }
         writer.reset();
         if (!AskRetry(fName)) return;

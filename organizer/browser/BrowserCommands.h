@@ -18,6 +18,7 @@ class TBrowserFileListView;
 class TLibraryItem;
 class TLibraryFamilyList;
 class KFileSpec;
+class TSceneDocumentBase;
 
 /// Command numbers.
 constexpr int32_t kSaveToLibraryCommand = 18507;
@@ -26,6 +27,11 @@ constexpr int32_t kResizeFamilyCommand = 18600;
 constexpr int32_t kMoveLibraryItemCommand = 18601;
 /// Item of 'STR#' 18005: the suffix of a duplicated file's name.
 constexpr int16_t kDuplicateSuffixItem = 5;
+
+/// Writes `writer`'s document as a file of type `type` into a new file beside `target`, which
+/// takes the target's place once complete. On a failure the new file is removed (the target stays
+/// as it was) and the failure is raised again.
+void WriteLibraryFile(TSceneDocumentBase& writer, KFileSpec& target, OSType type);
 
 /// Writes a dropped object as a new file `name` of `family` with the file type `fileType`.
 class TSaveToLibraryCommand : public KCommand {

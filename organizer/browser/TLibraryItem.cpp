@@ -43,7 +43,7 @@ constexpr int16_t kReadLibrarySceneItem = 3;
 /// as their documents.
 constexpr int32_t kOpenComponentCommand = 24;
 constexpr int32_t kAnyDocumentKind = '****';
-/// The kind of file specification the open commands take from the application.
+/// The kind of `KFileSpec` the open commands take from the application.
 constexpr int32_t kOpenFileSpecKind = 20;
 /// The preview icons: 32 x 32 in the small cache, 64 x 64 in the large one.
 constexpr int16_t kSmallIconSide = 32;

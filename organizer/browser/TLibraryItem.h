@@ -40,7 +40,7 @@ public:
     /// An item of type `type` (its 'STR#' 18051 entry) for `page` (not owned; may be null in
     /// tests, then the default icons and view mode are the first page's and mode 1).
     TLibraryItem(LibraryItemType type, TBrowserPage* page);
-    /// Deletes the file specification and releases the two cache entries.
+    /// Deletes the `KFileSpec` and releases the two cache entries.
     ~TLibraryItem() override;
     TLibraryItem(const TLibraryItem&) = delete;
     TLibraryItem& operator=(const TLibraryItem&) = delete;

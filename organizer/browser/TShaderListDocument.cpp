@@ -14,6 +14,7 @@
 #include "framework/KDocument.h"
 #include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
+#include "organizer/browser/BrowserCommands.h"
 #include "organizer/browser/BrowserFolderChooser.h"
 #include "organizer/browser/BrowserModule.h"
 #include "organizer/browser/TBrowserPage.h"
@@ -143,9 +144,8 @@ void TShaderListDocument::WriteEntry(int32_t index, const TString& folder, TBrow
         }
     } rendered;
     for (;;) {
-        std::unique_ptr<KFileSpec> target, fresh;
+        std::unique_ptr<KFileSpec> target;
         std::unique_ptr<TSceneDocumentBase> writer;
-        bool created = false;
         TFailureFrame frame;
         try {
             // The name comes from the file: one that could leave the folder fails like a write.
@@ -165,26 +165,10 @@ void TShaderListDocument::WriteEntry(int32_t index, const TString& folder, TBrow
             // The pages hand their objects on as components.
             writer.reset(
                 FailIfNull(page.NewWriterDocument(*target, static_cast<TExternalComponent*>(shader))));
-            // The new file is complete before it replaces an old one of that name.
-            THeapString temporary;
-            MakeTemporaryFilePath(*target, temporary);
-            fresh.reset(FailIfNull(NewFileSpec(kSaveCommand)));
-            fresh->CopyFrom(*target);
-            fresh->SetPath(temporary.GetText(), false);
-            fresh->Create();
-            created = true;
-            fresh->SetAccessMode(2);
-            if (!writer->ReadsFileItself(false, type)) fresh->Open(kWriteBufferSize);
-            writer->WriteToFile(*fresh, type, false);
-            fresh->Close();
-            fresh->MoveTo(*target);
+            WriteLibraryFile(*writer, *target, type);
             frame.Remove();
             return;
-        } catch (const TFailure&) {
-            if (fresh) {
-                CloseAfterFailure(*fresh);
-                if (created) DeleteAfterFailure(*fresh);
-            }
+        } catch (const TFailure&) { // asked again below
         }
         writer.reset();
         if (!AskRetry(name)) return;

@@ -106,7 +106,7 @@ protected:
         return path;
     }
 
-    /// A file specification of `path`.
+    /// A `KFileSpec` of `path`.
     static std::unique_ptr<KFileSpec> FileOf(const std::string& path) {
         std::unique_ptr<KFileSpec> file(NewFileSpec());
         file->SetPath(path.c_str(), false);
