@@ -1,3 +1,4 @@
+// app/OutlineImportTypes.cpp - the outline import's file types.
 #include "app/OutlineImportTypes.h"
 
 #include "draw2d_import/TFilterRegistry.h"
