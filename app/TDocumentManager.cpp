@@ -104,6 +104,10 @@ void AddModuleFamilyHook(TModuleInfo* info) {
     if (gDocumentManager) gDocumentManager->AddModuleFamily(info);
 }
 
+ModuleBase* ModuleOfWindowHook(KWindow* window) {
+    return gDocumentManager ? gDocumentManager->FindModuleOfWindow(window) : nullptr;
+}
+
 void ActivateToolbarHook(int16_t id) {
     ActivateToolbar(id);
 }
@@ -163,6 +167,7 @@ TDocumentManager::TDocumentManager() {
     hooks.notifySelection = &NotifySelectionHook;
     hooks.currentTool = &CurrentToolHook;
     hooks.addModuleFamily = &AddModuleFamilyHook;
+    hooks.moduleOfWindow = &ModuleOfWindowHook;
     if (!hooks.activateToolbar) hooks.activateToolbar = &ActivateToolbarHook;
     if (!hooks.enableTool) hooks.enableTool = &EnableToolHook;
     SetModuleHostHooks(hooks);
@@ -179,6 +184,7 @@ TDocumentManager::~TDocumentManager() {
     hooks.notifySelection = nullptr;
     hooks.currentTool = nullptr;
     hooks.addModuleFamily = nullptr;
+    hooks.moduleOfWindow = nullptr;
     if (hooks.activateToolbar == &ActivateToolbarHook) hooks.activateToolbar = nullptr;
     if (hooks.enableTool == &EnableToolHook) hooks.enableTool = nullptr;
     SetModuleHostHooks(hooks);

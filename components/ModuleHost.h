@@ -49,6 +49,9 @@ struct TModuleHostHooks {
     IUnknown* (*sceneInterface)(TScene* scene) = nullptr;
     /// Asks the properties palette, when it exists and is shown, to rebuild its pane.
     void (*refreshPropertiesPalette)() = nullptr;
+    /// The open module whose window is `window` (`TDocumentManager::FindModuleOfWindow`); null
+    /// for none.
+    ModuleBase* (*moduleOfWindow)(KWindow* window) = nullptr;
 };
 
 /// Installs the hooks (an empty set removes them).

@@ -3,6 +3,7 @@
 
 #include "app/ShaderEditorAccess.h"
 #include "components/ModuleBase.h"
+#include "components/ModuleHost.h"
 #include "controls/KPlatformControl.h"
 #include "foundation/Failure.h"
 #include "foundation/KCommand.h"
@@ -55,8 +56,16 @@ void DrawCornerTriangle(KPort& port, const Rect16& extent) {
 
 } // namespace
 
+/// The module that answers 'APLM' and 'CUSH' for an apply button: the shader editor's own, or
+/// the module of another window that holds one (the browser's shaders page).
+ModuleBase* ApplyingModuleOf(KView& button) {
+    if (ShaderEditorModule* module = ModuleOf(button)) return module;
+    const auto moduleOfWindow = GetModuleHostHooks().moduleOfWindow;
+    return moduleOfWindow && button.GetWindow() ? moduleOfWindow(button.GetWindow()) : nullptr;
+}
+
 void ApplyEditedShader(KView& button, int32_t mode) {
-    ShaderEditorModule* module = ModuleOf(button);
+    ModuleBase* module = ApplyingModuleOf(button);
     ModuleBase* paint = GetActivePaintModule();
     if (!module || !paint) return;
     KCommandHandler* handler = paint->GetCommandHandler();
@@ -92,7 +101,7 @@ void TShaderApplyButton::Draw(KPort& port, const Rect32& area) {
 }
 
 bool TShaderApplyButton::DoMouseDown(Point32 point, KEvent&, void*) {
-    ShaderEditorModule* module = ModuleOf(*this);
+    ModuleBase* module = ApplyingModuleOf(*this);
     const auto mode = static_cast<int32_t>(module ? module->HandleMessage('APLM', 0) : kApplyPlain);
     PostCommand(new TApplyButtonTracker(this, point, mode));
     return true;

@@ -1,9 +1,10 @@
 // The editor window's small classes in the program: applying the edited shader to the active
-// paint module (plain and merged, and when nothing is sent), the apply button's short press and
-// Enter in the editor, and the paused main preview.
+// paint module (plain and merged, when nothing is sent, and from another module's window), the apply button's
+// short press and Enter in the editor, and the paused main preview.
 #include "shader_editor/ShEditWindowViews.h"
 
 #include "components/ModuleBase.h"
+#include "components/ModuleHost.h"
 #include "controls/KButton.h"
 #include "controls/KPlatformControl.h"
 #include "controls/KStaticText.h"
@@ -133,6 +134,39 @@ TEST_F(ApplyTest, NothingIsSentWithoutAPaintModuleOrWhenItsHandlerRefuses) {
     fPaintWindow.allow = true;
     ApplyEditedShader(*fButton, kApplyPlain);
     EXPECT_EQ(1u, fPaint.kinds.size());
+}
+
+/// A module of another window (the browser's shaders page) whose current shader is a new
+/// 'smul' node, handed to the asker with its reference.
+class TShaderSourceModule final : public ModuleBase {
+public:
+    intptr_t HandleMessage(OSType message, intptr_t) override {
+        if (message == 'APLM') return kApplyPlain;
+        if (message == 'CUSH') return reinterpret_cast<intptr_t>(NewNode('smul'));
+        return 0;
+    }
+};
+
+TShaderSourceModule* gSourceModule = nullptr;
+KWindow* gSourceWindow = nullptr;
+
+TEST_F(ApplyTest, AnApplyButtonInAnotherModulesWindowSendsThatModulesCurrentShader) {
+    TShaderSourceModule source;
+    TAllowingWindow sourceWindow;
+    gSourceModule = &source;
+    gSourceWindow = &sourceWindow;
+    const TModuleHostHooks saved = GetModuleHostHooks();
+    TModuleHostHooks hooks = saved;
+    hooks.moduleOfWindow = [](KWindow* window) -> ModuleBase* {
+        return window == gSourceWindow ? gSourceModule : nullptr;
+    };
+    SetModuleHostHooks(hooks);
+    auto* button = new TShaderApplyButton;
+    button->InitView(&sourceWindow, {0, 0}, {20, 60}, kSizeKeepCurrent, kSizeKeepCurrent);
+    ApplyEditedShader(*button, kApplyPlain);
+    SetModuleHostHooks(saved);
+    ASSERT_EQ(1u, fPaint.kinds.size());
+    EXPECT_EQ(OSType('smul'), fPaint.kinds[0]);
 }
 
 TEST_F(ApplyTest, AShortPressAppliesInThePreferredModeWithoutAMenu) {
