@@ -22,6 +22,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KWindow.h"
+#include "framework/KWindowPeer.h"
 #include "modeler_windows/ForwardedModuleCommand.h"
 #include "modeler_windows/ModelerRegistrations.h"
 #include "modeler_windows/TmtxtView.h"
@@ -46,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -445,6 +447,54 @@ TEST_F(TextEditorWindow, TheSceneWizardsTextStepGivesA3DTextNodeTheWizardsString
     SetSceneWizardHooks(saved);
     SetObjectCatalog(nullptr);
     UnregisterModelers();
+}
+
+// The screen -------------------------------------------------------------------------------------
+
+/// The editor on a text with both bevels, shown at its size (TextEditor.png): the text in its
+/// field, both bevel boxes on, the settings not dimmed, and the shared view tree below them.
+TEST_F(TextEditorWindow, TheScreenShowsTheTextTheBevelsAndTheSharedViews) {
+    TTextObject3D* text = NewText("Tessera", 2, 2);
+    text->SetBevelSize(0.1f, 0.2f, true);
+    TextEditorModule& editor = Open(AddObject(text));
+    KWindow* window = fWindows.back();
+    window->SetSize({330, 390}, true);
+    window->Open();
+    harness::RunUntilIdle();
+    HWND native = static_cast<HWND>(window->GetWindowPeer()->GetNativeWindowData());
+    RECT rect{};
+    GetWindowRect(native, &rect);
+    const harness::Image image =
+        harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
+    std::string error;
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "TextEditor.png").string();
+    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+    EXPECT_TRUE(Control<KCheckBox>(editor, kFrontBevelBox).IsChecked());
+    EXPECT_TRUE(Control<KCheckBox>(editor, kBackBevelBox).IsChecked());
+    EXPECT_FALSE(editor.GetMainView()->FindSubView(kBevelSettingsView)->IsDimmed());
+
+    // The shared view tree lies at the bottom of 'lcrs', which grew by its height.
+    KView* lcrs = editor.GetMainView()->FindSubView(kDialogTreeAnchor);
+    KView* hint = editor.GetMainView()->FindSubView('HINT');
+    ASSERT_TRUE(lcrs && hint);
+    KView* tree = hint->GetSuperView();
+    EXPECT_EQ(lcrs->GetSuperView(), tree->GetSuperView()) << "beside 'lcrs'";
+    EXPECT_EQ(lcrs->GetFrame().bottom, tree->GetFrame().bottom);
+    EXPECT_EQ(lcrs->GetFrame().left, tree->GetFrame().left);
+
+    // The text shows in its field: dark pixels inside it.
+    KView& field = Control<KView>(editor, kTextFieldId);
+    const Rect32 extent = field.GetExtent();
+    Point16 corner = field.ViewToPortPoint({extent.top, extent.left});
+    field.GetWindowPeer()->LocalToGlobal(corner);
+    int dark = 0;
+    for (int y = corner.v - int(rect.top); y < corner.v - int(rect.top) + extent.bottom - extent.top; ++y)
+        for (int x = corner.h - int(rect.left); x < corner.h - int(rect.left) + extent.right - extent.left;
+             ++x)
+            if (x >= 0 && y >= 0 && x < image.width && y < image.height &&
+                (image.At(x, y) & 0xFFFFFF) < 0x404040)
+                ++dark;
+    EXPECT_GT(dark, 200) << "the text's glyphs";
 }
 
 } // namespace TextEditorModuleTestFile

@@ -46,13 +46,13 @@ resource 'View' 9500 {
     version 1
     object "TmtxtView" {
         ostype 'mtxt'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 250 390  byte 4 byte 4
+        short 1  point32 0 0  point32 298 334  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
         object "TTextDlogSuperView" {
             ostype 'Main'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 240 380  byte 4 byte 4
+            short 1  point32 4 4  point32 290 326  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 21
@@ -67,7 +67,7 @@ resource 'View' 9500 {
             }
             object "KFontPopupView" {
                 ostype 'FONT'  boolean true  long 32767  short 0
-                short 1  point32 0 40  point32 22 160  byte 4 byte 4
+                short 1  point32 0 40  point32 22 150  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -76,7 +76,7 @@ resource 'View' 9500 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 4 208  point32 14 38  byte 4 byte 4
+                short 1  point32 4 196  point32 14 36  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -85,7 +85,7 @@ resource 'View' 9500 {
             }
             object "KPopupView" {
                 ostype 'STYL'  boolean true  long 32767  short 0
-                short 1  point32 0 248  point32 22 128  byte 4 byte 4
+                short 1  point32 0 234  point32 22 92  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -94,7 +94,7 @@ resource 'View' 9500 {
             }
             object "TTextTEView" {
                 ostype 'TEXT'  boolean true  long 32767  short 0
-                short 1  point32 26 4  point32 36 372  byte 4 byte 4
+                short 1  point32 26 4  point32 60 322  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -104,7 +104,7 @@ resource 'View' 9500 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 70 4  point32 14 46  byte 4 byte 4
+                short 1  point32 94 4  point32 14 52  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -113,7 +113,7 @@ resource 'View' 9500 {
             }
             object "TVNumberText" {
                 ostype 'EFSz'  boolean true  long 32767  short 0
-                short 1  point32 66 50  point32 22 44  byte 4 byte 4
+                short 1  point32 90 56  point32 22 52  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 3 3 3 3  short -1  byte 0
@@ -124,7 +124,7 @@ resource 'View' 9500 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 70 98  point32 14 46  byte 4 byte 4
+                short 1  point32 94 112  point32 14 52  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -133,7 +133,7 @@ resource 'View' 9500 {
             }
             object "TFixedNumberText" {
                 ostype 'EScl'  boolean true  long 32767  short 0
-                short 1  point32 66 144  point32 22 44  byte 4 byte 4
+                short 1  point32 90 164  point32 22 52  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -144,7 +144,7 @@ resource 'View' 9500 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 70 192  point32 14 46  byte 4 byte 4
+                short 1  point32 94 220  point32 14 52  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -153,7 +153,7 @@ resource 'View' 9500 {
             }
             object "TFixedNumberText" {
                 ostype 'EInd'  boolean true  long 32767  short 0
-                short 1  point32 66 238  point32 22 44  byte 4 byte 4
+                short 1  point32 90 272  point32 22 52  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -164,7 +164,7 @@ resource 'View' 9500 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 70 286  point32 14 46  byte 4 byte 4
+                short 1  point32 120 4  point32 14 52  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -173,7 +173,7 @@ resource 'View' 9500 {
             }
             object "TFixedNumberText" {
                 ostype 'ESft'  boolean true  long 32767  short 0
-                short 1  point32 66 332  point32 22 44  byte 4 byte 4
+                short 1  point32 116 56  point32 22 52  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -184,7 +184,7 @@ resource 'View' 9500 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 96 4  point32 14 46  byte 4 byte 4
+                short 1  point32 120 112  point32 14 52  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -193,7 +193,7 @@ resource 'View' 9500 {
             }
             object "TFixedNumberText" {
                 ostype 'ELea'  boolean true  long 32767  short 0
-                short 1  point32 92 50  point32 22 44  byte 4 byte 4
+                short 1  point32 116 164  point32 22 52  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -204,7 +204,7 @@ resource 'View' 9500 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 96 98  point32 14 46  byte 4 byte 4
+                short 1  point32 120 220  point32 14 52  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -213,7 +213,7 @@ resource 'View' 9500 {
             }
             object "TFixedNumberText" {
                 ostype 'EWSp'  boolean true  long 32767  short 0
-                short 1  point32 92 144  point32 22 44  byte 4 byte 4
+                short 1  point32 116 272  point32 22 52  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -224,7 +224,7 @@ resource 'View' 9500 {
             }
             object "KStaticText" {
                 ostype '    '  boolean true  long 32767  short 0
-                short 1  point32 96 192  point32 14 46  byte 4 byte 4
+                short 1  point32 146 4  point32 14 52  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -233,7 +233,7 @@ resource 'View' 9500 {
             }
             object "TFixedNumberText" {
                 ostype 'ELSp'  boolean true  long 32767  short 0
-                short 1  point32 92 238  point32 22 44  byte 4 byte 4
+                short 1  point32 142 56  point32 22 52  byte 4 byte 4
                 boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -244,7 +244,7 @@ resource 'View' 9500 {
             }
             object "KGroupView" {
                 ostype 'ACls'  boolean true  long 32767  short 0
-                short 1  point32 118 0  point32 20 380  byte 4 byte 4
+                short 1  point32 168 0  point32 20 326  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -252,7 +252,7 @@ resource 'View' 9500 {
                 short 5
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 3 4  point32 14 44  byte 4 byte 4
+                    short 1  point32 3 4  point32 14 38  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -261,7 +261,7 @@ resource 'View' 9500 {
                 }
                 object "KRadio" {
                     ostype 'ALft'  boolean true  long 32767  short 0
-                    short 1  point32 0 50  point32 18 70  byte 4 byte 4
+                    short 1  point32 0 44  point32 18 52  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -270,7 +270,7 @@ resource 'View' 9500 {
                 }
                 object "KRadio" {
                     ostype 'ACtr'  boolean true  long 32767  short 0
-                    short 1  point32 0 124  point32 18 70  byte 4 byte 4
+                    short 1  point32 0 98  point32 18 62  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -279,7 +279,7 @@ resource 'View' 9500 {
                 }
                 object "KRadio" {
                     ostype 'ARgt'  boolean true  long 32767  short 0
-                    short 1  point32 0 198  point32 18 70  byte 4 byte 4
+                    short 1  point32 0 162  point32 18 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -288,7 +288,7 @@ resource 'View' 9500 {
                 }
                 object "KRadio" {
                     ostype 'AJst'  boolean true  long 32767  short 0
-                    short 1  point32 0 272  point32 18 90  byte 4 byte 4
+                    short 1  point32 0 220  point32 18 80  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -298,13 +298,13 @@ resource 'View' 9500 {
             }
             object "KView" {
                 ostype 'lcrs'  boolean true  long 32767  short 0
-                short 1  point32 142 0  point32 70 380  byte 4 byte 4
+                short 1  point32 192 0  point32 70 326  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 6
                 object "KCheckBox" {
                     ostype 'FChk'  boolean true  long 32767  short 0
-                    short 1  point32 0 4  point32 18 100  byte 4 byte 4
+                    short 1  point32 0 4  point32 18 96  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -313,7 +313,7 @@ resource 'View' 9500 {
                 }
                 object "KCheckBox" {
                     ostype 'BChk'  boolean true  long 32767  short 0
-                    short 1  point32 0 108  point32 18 100  byte 4 byte 4
+                    short 1  point32 0 102  point32 18 96  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -322,7 +322,7 @@ resource 'View' 9500 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 4 240  point32 14 50  byte 4 byte 4
+                    short 1  point32 4 204  point32 14 44  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -331,7 +331,7 @@ resource 'View' 9500 {
                 }
                 object "TFixedNumberText" {
                     ostype 'EDpt'  boolean true  long 32767  short 0
-                    short 1  point32 0 292  point32 22 60  byte 4 byte 4
+                    short 1  point32 0 250  point32 22 60  byte 4 byte 4
                     boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -342,13 +342,13 @@ resource 'View' 9500 {
                 }
                 object "KView" {
                     ostype 'BvMn'  boolean true  long 32767  short 0
-                    short 1  point32 24 0  point32 18 380  byte 4 byte 4
+                    short 1  point32 24 0  point32 18 326  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     short 1
                     object "KGroupView" {
                         ostype 'BvlC'  boolean true  long 32767  short 0
-                        short 1  point32 0 0  point32 18 380  byte 4 byte 4
+                        short 1  point32 0 0  point32 18 326  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -356,7 +356,7 @@ resource 'View' 9500 {
                         short 5
                         object "KRadio" {
                             ostype 'Bvl1'  boolean true  long 32767  short 0
-                            short 1  point32 0 4  point32 18 72  byte 4 byte 4
+                            short 1  point32 0 4  point32 18 50  byte 4 byte 4
                             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                             short -1  short 1  null  null  long 0  ostype '    '
                             long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -365,7 +365,7 @@ resource 'View' 9500 {
                         }
                         object "KRadio" {
                             ostype 'Bvl2'  boolean true  long 32767  short 0
-                            short 1  point32 0 78  point32 18 72  byte 4 byte 4
+                            short 1  point32 0 56  point32 18 62  byte 4 byte 4
                             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                             short -1  short 1  null  null  long 0  ostype '    '
                             long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -374,7 +374,7 @@ resource 'View' 9500 {
                         }
                         object "KRadio" {
                             ostype 'Bvl3'  boolean true  long 32767  short 0
-                            short 1  point32 0 152  point32 18 72  byte 4 byte 4
+                            short 1  point32 0 120  point32 18 70  byte 4 byte 4
                             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                             short -1  short 1  null  null  long 0  ostype '    '
                             long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -383,7 +383,7 @@ resource 'View' 9500 {
                         }
                         object "KRadio" {
                             ostype 'Bvl4'  boolean true  long 32767  short 0
-                            short 1  point32 0 226  point32 18 72  byte 4 byte 4
+                            short 1  point32 0 192  point32 18 62  byte 4 byte 4
                             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                             short -1  short 1  null  null  long 0  ostype '    '
                             long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -392,7 +392,7 @@ resource 'View' 9500 {
                         }
                         object "KRadio" {
                             ostype 'Bvl5'  boolean true  long 32767  short 0
-                            short 1  point32 0 300  point32 18 72  byte 4 byte 4
+                            short 1  point32 0 256  point32 18 66  byte 4 byte 4
                             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                             short -1  short 1  null  null  long 0  ostype '    '
                             long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -403,7 +403,7 @@ resource 'View' 9500 {
                 }
                 object "KView" {
                     ostype 'BvM2'  boolean true  long 32767  short 0
-                    short 1  point32 46 0  point32 22 380  byte 4 byte 4
+                    short 1  point32 46 0  point32 22 326  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     short 4
@@ -429,7 +429,7 @@ resource 'View' 9500 {
                     }
                     object "KStaticText" {
                         ostype '    '  boolean true  long 32767  short 0
-                        short 1  point32 4 164  point32 14 80  byte 4 byte 4
+                        short 1  point32 4 154  point32 14 76  byte 4 byte 4
                         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -438,7 +438,7 @@ resource 'View' 9500 {
                     }
                     object "TFixedNumberText" {
                         ostype 'Dpth'  boolean true  long 32767  short 0
-                        short 1  point32 0 246  point32 22 60  byte 4 byte 4
+                        short 1  point32 0 232  point32 22 60  byte 4 byte 4
                         boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
                         short -1  short 1  null  null  long 0  ostype '    '
                         long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -463,13 +463,13 @@ resource 'View' 16103 {
     version 1
     object "KView" {
         ostype 'MDLG'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 24 380  byte 4 byte 4
+        short 1  point32 0 0  point32 24 322  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
         object "KStaticText" {
             ostype 'HINT'  boolean true  long 32767  short 0
-            short 1  point32 4 4  point32 14 372  byte 4 byte 4
+            short 1  point32 4 4  point32 14 314  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
