@@ -320,7 +320,7 @@ intptr_t TextEditorModule::HandleMessage(OSType message, intptr_t data) {
         return 1;
     case 'WKCa': {
         auto* camera = reinterpret_cast<TCameraNode*>(data);
-        if (!fViewPane) return 0;
+        if (!fViewPane || !camera) return 0;
         return fViewPane->GetCamera() == camera || fViewPane->GetHistory().UsesCamera(camera) ? 1 : 0;
     }
     default:

@@ -4,6 +4,7 @@
 #include "modeler_windows/TextEditorModule.h"
 #include "modeler_windows/tests/ModelerTestSupport.h"
 
+#include "app/TSceneDocument.h"
 #include "app/TShellWindow.h"
 #include "components/ModuleHost.h"
 #include "components/ModuleInfo.h"
@@ -13,6 +14,7 @@
 #include "controls/KGroupView.h"
 #include "controls/KPopupView.h"
 #include "controls/TFixedNumberText.h"
+#include "controls/TSlider.h"
 #include "controls/Wizard.h"
 #include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
@@ -21,9 +23,12 @@
 #include "foundation/tests/ResourceFileBuilder.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KFileSpec.h"
 #include "framework/KWindow.h"
 #include "framework/KWindowPeer.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "modeler_windows/ForwardedModuleCommand.h"
+#include "modeler_windows/ModelerModuleBase.h"
 #include "modeler_windows/ModelerRegistrations.h"
 #include "modeler_windows/TmtxtView.h"
 #include "modelers/ObjectCatalog.h"
@@ -376,6 +381,112 @@ TEST_F(TextEditorWindow, WithoutAPartner9428And9458AnswerTrueAndPostNothing) {
     EXPECT_TRUE(editor.DoCommand(kPartnerSecondCommand));
     fWorld.Application().ProcessQueuedEvents();
     EXPECT_EQ(commands, editor.GetCommandHandler()->CountCommands());
+}
+
+TEST_F(TextEditorWindow, Command9589SetsTheObjectsFidelityOnlyWhenConfirmed) {
+    TTextObject3D* text = NewText("Hello");
+    text->SetFidelity(1.0f);
+    TextEditorModule& editor = Open(AddObject(text));
+    const struct {
+        OSType dismissal;
+        float fidelity;
+    } kCases[] = {{'cncl', 1.0f}, {'ok  ', 2.0f}};
+    for (const auto& c : kCases) {
+        fWorld.Application().PostEvent(new window_test::TTestEvent([&] {
+            KWindow* window = fWorld.Application().GetFrontModalWindow();
+            ASSERT_NE(nullptr, window);
+            auto* slider = dynamic_cast<TSlider*>(window->FindSubView(kFidelitySlider));
+            ASSERT_NE(nullptr, slider);
+            EXPECT_FLOAT_EQ(1.0f, float(slider->GetFloatValue())) << "the slider shows the fidelity";
+            slider->SetFloatValue(2.0, false);
+            window->DismissDialog(c.dismissal, false);
+        }));
+        EXPECT_TRUE(editor.DoCommand(kFidelityCommand));
+        EXPECT_FLOAT_EQ(c.fidelity, text->GetFidelity()) << c.dismissal;
+        text->SetFidelity(1.0f);
+    }
+}
+
+TEST_F(TextEditorWindow, ActivatingReopensThePartnersWindowOnTheNodeWithTheListFamily) {
+    const OSType savedFamily = ListWindowFamily;
+    ListWindowFamily = kTestViewFamily;
+    TPrimitiveInstance* other = AddObject(NewText("Other"));
+    TTestViewModule& partner = fWorld.Open(other);
+    KWindow* partnerWindow = partner.GetWindow();
+    TPrimitiveInstance* node = AddObject(NewText("Hello"));
+    TextEditorModule& editor = Open(node);
+    auto* selection = new TSelection;
+    selection->SetHierarchyModule(&partner);
+    editor.SetSelection(selection);
+    EXPECT_TRUE(editor.Activate(true));
+    ModuleBase* reopened = fWorld.Manager().FindModuleOfWindow(partnerWindow);
+    ASSERT_NE(nullptr, reopened);
+    EXPECT_EQ(node, reopened->GetObject()) << "the partner's window shows the edited node";
+    fWorld.Application().ProcessQueuedEvents();
+    editor.SetSelection(nullptr);
+    if (reopened->GetSelection() == selection) reopened->SetSelection(nullptr);
+    selection->ReleaseHierarchy();
+    ListWindowFamily = savedFamily;
+}
+
+TEST_F(TextEditorWindow, MessagesAndDrops) {
+    TPrimitiveInstance* node = AddObject(NewText("Hello"));
+    TPrimitiveInstance* other = AddObject(NewText("Other"));
+    TextEditorModule& editor = Open(node);
+    EXPECT_EQ(1, editor.HandleMessage('ClsW', 0));
+    EXPECT_EQ(0, editor.HandleMessage('WKCa', 0)) << "no camera of the pane";
+    bool allowed = true;
+    EXPECT_TRUE(editor.CheckNodeDrop(node, node, allowed));
+    EXPECT_FALSE(allowed) << "onto itself";
+    EXPECT_TRUE(editor.CheckNodeDrop(other, node, allowed));
+    EXPECT_TRUE(allowed);
+}
+
+TEST_F(TextEditorWindow, TheBevelBoxesDimTheSettingsWhileNeitherIsOn) {
+    TextEditorModule& editor = Open(AddObject(NewText("Hello", 1, 0)));
+    auto& bevelView = dynamic_cast<TmtxtView&>(*editor.GetMainView());
+    KCheckBox& front = Control<KCheckBox>(editor, kFrontBevelBox);
+    KCheckBox& back = Control<KCheckBox>(editor, kBackBevelBox);
+    KView* settings = editor.GetMainView()->FindSubView(kBevelSettingsView);
+    KView* settings2 = editor.GetMainView()->FindSubView(kBevelSettingsView2);
+    struct Case {
+        bool front, back;
+        KView* source;
+        bool dimmed;
+    };
+    // Only an event of a bevel box updates the dimming.
+    const Case cases[] = {{false, false, &front, true},
+                          {false, true, &front, false},
+                          {false, false, &Control<KView>(editor, kExtrusionDepthField), false},
+                          {false, false, &back, true},
+                          {true, false, &back, false}};
+    for (const Case& c : cases) {
+        front.SetChecked(c.front, false);
+        back.SetChecked(c.back, false);
+        bevelView.DoEvent(4, c.source, nullptr);
+        EXPECT_EQ(c.dimmed, settings->IsDimmed()) << c.front << c.back;
+        EXPECT_EQ(c.dimmed, settings2->IsDimmed()) << c.front << c.back;
+    }
+}
+
+TEST_F(TextEditorWindow, SavingAndRemovingTheViewsApplyThem) {
+    TTextObject3D* text = NewText("Hello");
+    TPrimitiveInstance* node = AddObject(text);
+    TextEditorModule& editor = Open(node);
+    Control<TFixedNumberText>(editor, kExtrusionDepthField).SetValue(2, false);
+    KFileSpec file;
+    editor.PrepareForSave(file, 32, false, 'scn ');
+    EXPECT_FLOAT_EQ(2.0f, text->GetDepth()) << "before a save";
+    Control<TFixedNumberText>(editor, kExtrusionDepthField).SetValue(4, false);
+    Control<KEditText>(editor, kTextFieldId).SetText(TString255(""), false);
+    TModuleRequest request;
+    request.window = editor.GetWindow();
+    request.family = kTestViewFamily;
+    request.object = node;
+    fWorld.Manager().OpenModule(request);
+    EXPECT_FLOAT_EQ(4.0f, text->GetDepth()) << "on removal";
+    EXPECT_EQ(nullptr, text->GetText()) << "an empty text";
+    EXPECT_EQ("Text", NameOf(*text));
 }
 
 // The scene wizard -----------------------------------------------------------------------------------
