@@ -39,6 +39,7 @@
 #include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
+#include "scene/ChangeQueue.h"
 #include "scene/SceneWizardHooks.h"
 #include "scene/SceneWizardResult.h"
 #include "scene/TGroupNode.h"
@@ -54,6 +55,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TextEditorModuleTestFile {
@@ -94,6 +96,25 @@ public:
         return true;
     }
     std::vector<int32_t> commands;
+};
+
+/// Records the change messages passed to the windows while it is installed.
+class RecordingBroadcast final : public KChangeBroadcastTarget {
+public:
+    RecordingBroadcast() : fPrevious(SetChangeBroadcastTarget(this)) {}
+    ~RecordingBroadcast() { SetChangeBroadcastTarget(fPrevious); }
+    RecordingBroadcast(const RecordingBroadcast&) = delete;
+    RecordingBroadcast& operator=(const RecordingBroadcast&) = delete;
+
+    void Broadcast(TScene*, uint32_t message, void* data, WindowRefresh) override {
+        messages.emplace_back(message, data);
+    }
+    void RefreshSelectionWindows(WindowRefresh) override {}
+
+    std::vector<std::pair<uint32_t, void*>> messages;
+
+private:
+    KChangeBroadcastTarget* fPrevious;
 };
 
 class TModuleHostFirst {
@@ -269,6 +290,19 @@ TEST_F(TextEditorWindow, ApplyingTakesTheTextAndNamesTheObjectAfterItsFirstLine)
     editor.Apply();
     EXPECT_EQ(shown.GetText(), TextOf(*text));
     EXPECT_EQ("Hello1", NameOf(*text)) << "another master is named Hello";
+}
+
+TEST_F(TextEditorWindow, ApplyingRebuildsTheMeshCentresTheHotPointAndTellsTheWindows) {
+    TTextObject3D* text = NewText("Hello");
+    TPrimitiveInstance* node = AddObject(text);
+    TextEditorModule& editor = Open(node);
+    RecordingBroadcast broadcast;
+    editor.Apply();
+    const std::pair<uint32_t, void*> geometry{ChangeMessage::kMasterGeometryChanged, node};
+    EXPECT_NE(broadcast.messages.end(),
+              std::find(broadcast.messages.begin(), broadcast.messages.end(), geometry));
+    EXPECT_FALSE(text->IsMeshDirty()) << "the mesh is built at once";
+    EXPECT_LT(0, text->GetCacheCount());
 }
 
 TEST_F(TextEditorWindow, TheObjectIsNamedAfterItsTextWithACounterWhileTheNameIsTaken) {
