@@ -326,12 +326,14 @@ bool ModelerModuleBase::DoCommand(int32_t command) {
 }
 
 bool ModelerModuleBase::RunFidelityDialog() {
-    if (!fPrimitive) return false;
-    KWindow* window =
-        GetViewServer().MakeWindow(kFidelityView, dynamic_cast<KContentHandler*>(GetDocument()));
+    return fPrimitive && RunFidelityDialog(*fPrimitive, GetDocument());
+}
+
+bool ModelerModuleBase::RunFidelityDialog(TPrimitive& primitive, KCommandHandler* document) {
+    KWindow* window = GetViewServer().MakeWindow(kFidelityView, dynamic_cast<KContentHandler*>(document));
     if (!window) return false;
     auto* slider = dynamic_cast<TSlider*>(window->FindSubView(kFidelitySlider));
-    if (slider) slider->SetFloatValue(fPrimitive->GetFidelity(), false);
+    if (slider) slider->SetFloatValue(primitive.GetFidelity(), false);
     KView* left = window;
     window->AddWeakReference(&left);
     OSType dismissal = 0;
@@ -349,7 +351,7 @@ bool ModelerModuleBase::RunFidelityDialog() {
         Failure(failure.Number(), failure.Message());
     }
     const bool apply = dismissal == kOkDismissal && left && slider;
-    if (apply) fPrimitive->SetFidelity(float(slider->GetFloatValue()));
+    if (apply) primitive.SetFidelity(float(slider->GetFloatValue()));
     if (left) {
         // A window freed on close is gone after Close.
         const bool freed = window->IsFreedOnClose();

@@ -141,6 +141,10 @@ public:
     void InvalidateRender();
     /// View 9526: on 'ok  ' the primitive takes the slider's fidelity; answers whether it did.
     bool RunFidelityDialog();
+    /// View 9526 on `primitive`'s fidelity, the window made for `document` (may be null): on
+    /// 'ok  ' the primitive takes the slider's fidelity; answers whether it did. Also for the
+    /// editors that show no view of the object (the 3D text editor).
+    static bool RunFidelityDialog(TPrimitive& primitive, KCommandHandler* document);
     /// The rotation circle and box from the primitive's box through the projector.
     void ComputeRotationCircle();
     /// A `ModelerShaderDropTarget` on the object picked at `point` (view coordinates) when one is

@@ -10,7 +10,9 @@
 #include "modeler_windows/ModelerModuleBase.h"
 #include "modeler_windows/ModelerWizard.h"
 #include "modeler_windows/TOModelerList.h"
+#include "modeler_windows/TextEditorModule.h"
 #include "modelers/ObjectCatalog.h"
+#include "scene/SceneWizardHooks.h"
 
 namespace {
 
@@ -20,6 +22,10 @@ TExternalComponent* NewModelerModuleBase(TComponentInfo*) {
 
 TExternalComponent* NewFreeFormModelerModule(TComponentInfo*) {
     return new FreeFormModelerModule;
+}
+
+TExternalComponent* NewTextEditorModule(TComponentInfo*) {
+    return new TextEditorModule;
 }
 
 /// The family `family` named `name`, with the one module of 'Modu' `record` that `creator`
@@ -47,8 +53,18 @@ void RegisterFreeFormModeler() {
     RegisterModelerFamily(kFreeFormFamily, name, &NewFreeFormModelerModule, kFreeFormModuleRecord);
 }
 
-// FIXME: the 3D text editor registers its module here.
-void RegisterTextModeler() {}
+void RegisterTextModeler() {
+    RegisterTextEditorClasses();
+    TString255 name;
+    GetIndexedString(name, kTextEditorStrings, 1);
+    if (ObjectCatalog* catalog = GetObjectCatalog())
+        catalog->RegisterModeler(kTextEditorFamily, kTextObjectTag, name, ModelerEntry::kNative);
+    RegisterModelerFamily(kTextEditorFamily, name, &NewTextEditorModule, kTextEditorModuleRecord);
+    // The scene wizard's text step reaches 3D text objects through this.
+    TSceneWizardHooks hooks = GetSceneWizardHooks();
+    hooks.setText = &SetTextObjectString;
+    SetSceneWizardHooks(hooks);
+}
 
 // FIXME: the primitive editor registers its module here.
 void RegisterPrimitiveEditor() {}

@@ -1,8 +1,7 @@
 // modeler_windows/ModelerRegistrations.h - what the program's start-up registers of the
 // modelers: the modeler operation family, the modeler modules and their views, the operations.
 //
-// FIXME(Modelers 8): the operations, the 3D text editor and the primitive editor register nothing
-// yet.
+// FIXME(Modelers 8): the operations and the primitive editor register nothing yet.
 #pragma once
 
 /// The modeler operation family 'xmdr'.
@@ -10,7 +9,9 @@ void RegisterModelerOperationFamily();
 /// The runner of the modeler wizards; the free-form modeler 'mdlr' (from 'Modu' 9500) as the
 /// catalogue's modeler of extrusion objects and a module family of the document manager.
 void RegisterFreeFormModeler();
-/// The 3D text editor module.
+/// The 3D text editor 'mtxt' (from 'Modu' 9560) with its view classes, as the catalogue's modeler
+/// of 3D text and a module family of the document manager; the scene wizard's setter of 3D
+/// texts.
 void RegisterTextModeler();
 /// The primitive editor module.
 void RegisterPrimitiveEditor();

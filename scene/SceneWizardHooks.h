@@ -8,7 +8,8 @@
 // their text.
 //
 // The shell installs the wizard, step, busy-cursor, progress and open-module entries
-// (app/WizardLauncher.cpp), the 3D view its own. FIXME(Modelers 8): `setText`. Main thread.
+// (app/WizardLauncher.cpp), the 3D view its own, the modelers `setText` (with the 3D text
+// editor's registration). Main thread.
 #pragma once
 
 #include <cstdint>

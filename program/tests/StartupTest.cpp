@@ -103,6 +103,8 @@ struct Seen {
     /// whether the document manager has its family.
     OSType unknownTagModeler = 0;
     OSType extrusionModeler = 0;
+    OSType textModeler = 0;
+    bool textEditorInManager = false;
     int modelerBaseModules = 0;
     int freeFormModules = 0;
     bool modelerBaseInManager = false;
@@ -159,10 +161,12 @@ void LookAtTheRegistry() {
         gSeen.freeFormModules += info->GetID() == 'mdlr';
     gSeen.modelerBaseInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('mmin');
     gSeen.freeFormInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('mdlr');
+    gSeen.textEditorInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('mtxt');
     gSeen.hierInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('hier');
     if (const ObjectCatalog* catalog = GetObjectCatalog()) {
         gSeen.unknownTagModeler = catalog->GetModelerFor('zzzz');
         gSeen.extrusionModeler = catalog->GetModelerFor('ex  ');
+        gSeen.textModeler = catalog->GetModelerFor('tx  ');
         catalog->FillInsertMenu([](const TString& name) { gSeen.insertItems.emplace_back(name.GetText()); });
         for (int32_t i = 1; i <= catalog->CountEntries(); ++i)
             if (!dynamic_cast<TWizardExtrusionObject*>(catalog->GetEntry(i)))
@@ -369,7 +373,9 @@ TEST_F(ProgramStartUp, ATagWithoutModelerOpensInThePlainModelerRegisteredOnce) {
                        Difference("document manager's family", true, gSeen.modelerBaseInManager) +
                        Difference("modeler of extrusions", OSType('mdlr'), gSeen.extrusionModeler) +
                        Difference("free-form modules", 1, gSeen.freeFormModules) +
-                       Difference("document manager's free-form family", true, gSeen.freeFormInManager);
+                       Difference("document manager's free-form family", true, gSeen.freeFormInManager) +
+                       Difference("modeler of 3D text", OSType('mtxt'), gSeen.textModeler) +
+                       Difference("document manager's 3D text family", true, gSeen.textEditorInManager);
             }),
         testing::ExitedWithCode(0), "");
 }
