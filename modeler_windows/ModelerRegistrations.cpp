@@ -9,6 +9,7 @@
 #include "modeler_windows/FreeFormModelerModule.h"
 #include "modeler_windows/ModelerModuleBase.h"
 #include "modeler_windows/ModelerWizard.h"
+#include "modeler_windows/PrimitiveEditorModule.h"
 #include "modeler_windows/TOModelerList.h"
 #include "modelers/ObjectCatalog.h"
 
@@ -50,8 +51,9 @@ void RegisterFreeFormModeler() {
 // FIXME: the 3D text editor registers its module here.
 void RegisterTextModeler() {}
 
-// FIXME: the primitive editor registers its module here.
-void RegisterPrimitiveEditor() {}
+void RegisterPrimitiveEditor() {
+    RegisterPrimitiveEditorModule();
+}
 
 void RegisterModelerModuleBase() {
     InstallModelerChooser();
