@@ -1,8 +1,7 @@
 // modeler_windows/ModelerRegistrations.h - what the program's start-up registers of the
 // modelers: the modeler operation family, the modeler modules and their views, the operations.
 //
-// FIXME(Modelers 8): the operations, the 3D text editor and the primitive editor register nothing
-// yet.
+// FIXME(Modelers 8): the operations and the 3D text editor register nothing yet.
 #pragma once
 
 /// The modeler operation family 'xmdr'.
@@ -12,7 +11,7 @@ void RegisterModelerOperationFamily();
 void RegisterFreeFormModeler();
 /// The 3D text editor module.
 void RegisterTextModeler();
-/// The primitive editor module.
+/// The primitive editor 'momo' (`RegisterPrimitiveEditorModule`).
 void RegisterPrimitiveEditor();
 /// The modeler chooser lent to the object catalogue; the plain modeler 'mmin' (from 'Modu' 9580)
 /// as the catalogue's default modeler and a module family of the document manager.

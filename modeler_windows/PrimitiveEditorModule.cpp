@@ -50,7 +50,9 @@ PrimitiveEditorModule::~PrimitiveEditorModule() {
     fParameterView = nullptr;
     delete fMainView;
     fMainView = nullptr;
-    DestroyViewPane();
+    // NOTE: the pane stays for the window's next module, which adopts it by its root
+    // (`GetViewPane`, `SetViewPane`), as a view module's does; `DestroyViewPane` frees it.
+    fPane = nullptr;
     if (fComponent) fComponent->Release();
     fComponent = nullptr;
 }

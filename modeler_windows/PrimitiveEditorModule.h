@@ -36,7 +36,8 @@ public:
     /// Unnumbered (a number from the document manager when there is one).
     PrimitiveEditorModule();
     /// The selection lets go of its editing view when it is this module; the main view is
-    /// destroyed, the component and the view pane released.
+    /// destroyed and the component released. The view pane stays for the window's next module
+    /// (`DestroyViewPane` frees it).
     ~PrimitiveEditorModule() override;
 
     // Overridden, in slot order ------------------------------------------------------------------

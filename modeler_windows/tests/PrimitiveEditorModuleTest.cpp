@@ -8,6 +8,7 @@
 #include "modeler_windows/tests/ModelerTestSupport.h"
 
 #include "app/TDocumentManager.h"
+#include "app/TSceneDocument.h"
 #include "app/TShellWindow.h"
 #include "components/ModuleHost.h"
 #include "components/TComponentRegistry.h"
@@ -362,6 +363,42 @@ TEST_F(PrimitiveEditorWindow, EnterAnd9458GoToThePartnerModuleAndWithoutOneDoNot
     module.SetSelection(nullptr);
     EXPECT_EQ(nullptr, selection->GetModelerModule()) << "the selection lets go of its editing view";
     selection->ReleaseHierarchy(); // and goes
+}
+
+TEST_F(PrimitiveEditorWindow, ActivatingReopensThePartnersWindowWithItsSelectionAndMakesItCurrent) {
+    PrimitiveEditorModule& module = Open();
+    TTestViewModule& partner = fWorld.Open();
+    auto* selection = new TSelection;
+    selection->SetHierarchyModule(&partner);
+    module.SetSelection(selection);
+    partner.fSelection = nullptr;
+    // The partner's window reopens in the list-window family: here the partner's own.
+    const OSType listFamily = ListWindowFamily;
+    ListWindowFamily = kTestViewFamily;
+    EXPECT_TRUE(module.Activate(true));
+    ListWindowFamily = listFamily;
+    EXPECT_EQ(selection, partner.fSelection) << "the partner takes the selection back";
+    EXPECT_EQ(fObject, partner.GetAttachedObject()) << "opened on the edited node";
+    EXPECT_EQ(selection, fWorld.Manager().GetCurrentSelection());
+
+    partner.fSelection = nullptr;
+    module.SetSelection(nullptr);
+    selection->ReleaseHierarchy();
+}
+
+TEST_F(PrimitiveEditorWindow, TheViewPaneGoesOnToTheWindowsNextModule) {
+    PrimitiveEditorModule& module = Open();
+    KView* pane = module.GetViewPane();
+    ASSERT_NE(nullptr, pane);
+    KWindow* window = module.GetWindow();
+    TModuleRequest request;
+    request.window = window;
+    request.family = kTestViewFamily;
+    request.object = fObject;
+    fWorld.Manager().OpenModule(request);
+    auto* next = dynamic_cast<TTestViewModule*>(fWorld.Manager().FindModuleOfWindow(window));
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(pane, next->GetViewPane());
 }
 
 TEST_F(PrimitiveEditorWindow, TheWindowHasNoMinimumSizeWhileTheViewsAreInstalled) {
