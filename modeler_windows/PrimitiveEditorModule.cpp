@@ -79,6 +79,9 @@ void PrimitiveEditorModule::BuildParameterView(TPluginDataComponent* component) 
     if (fComponent) fComponent->Release();
     fComponent = component;
     if (!fComponent) return;
+    // A view built for an earlier component goes first: 'HOST' shows one.
+    delete fParameterView;
+    fParameterView = nullptr;
     KView* host = fMainView ? fMainView->FindSubView(kParameterHostView) : nullptr;
     if (host) {
         KView* view = nullptr;
@@ -152,20 +155,18 @@ void PrimitiveEditorModule::InstallViews(KView* clientView) {
                                                kPrimitiveEditorViewTree, {0, 0}, true);
     if (!tree) Failure(-5, 0);
     fMainView = tree;
+
+    // The dialog-like modelers' shared tree goes below 'HOST', which grows by its height; then
+    // the whole tree takes the window's size.
+    if (KView* host = tree->FindSubView(kParameterHostView); host && host->GetSuperView()) {
+        const Point32 hostSize = host->GetSize();
+        const Point32 below{host->GetLocation().v + hostSize.v, host->GetLocation().h};
+        if (KView* shared = GetViewServer().MakeViewTree(clientView->GetDocument(), host->GetSuperView(),
+                                                         kModelerDialogViewTree, below, false))
+            host->SetSize({hostSize.v + shared->GetSize().v, hostSize.h}, false);
+    }
     const Point32 size = clientView->GetSize();
     tree->SetSize({size.v + 1, size.h + 1}, false);
-
-    // The dialog-like modelers' shared tree sits at the bottom of 'HOST', which grows by its
-    // height, so that the parameter view keeps the area above it.
-    if (KView* host = tree->FindSubView(kParameterHostView)) {
-        const Point32 hostSize = host->GetSize();
-        if (KView* shared = GetViewServer().MakeViewTree(clientView->GetDocument(), host,
-                                                         kModelerDialogViewTree, {0, 0}, false)) {
-            shared->SetLocation({hostSize.v, 0}, false);
-            host->SetSize({hostSize.v + shared->GetSize().v, std::max(hostSize.h, shared->GetSize().h)},
-                          false);
-        }
-    }
 
     if (KWindow* window = GetWindow()) {
         Rect16 limits;
@@ -229,6 +230,7 @@ bool PrimitiveEditorModule::DoCommand(int32_t command) {
 
 bool PrimitiveEditorModule::Activate(bool active) {
     if (!active) return active;
+    if (fSelection) fSelection->SetEditingViewActive(true);
     auto* partner = static_cast<ModuleBase*>(GetSelectionData());
     TDocumentManager* manager = GetDocumentManager();
     if (partner && partner->GetWindow() && manager) {

@@ -46,10 +46,10 @@ public:
     /// primitive with a component (else -5); builds the component's parameter view
     /// (`BuildParameterView`).
     void AttachObject(TSceneNode* node) override;
-    /// Builds 'View' 13002 into `clientView`, one unit larger than it each way; the shared
-    /// dialog tree (`kModelerDialogViewTree`, when the resources hold it) goes to the bottom of
-    /// 'HOST', which grows by its height. The window's minimum size is recorded and becomes
-    /// 0 x 0 (the maximum kept).
+    /// Builds 'View' 13002 into `clientView`; the shared dialog tree (`kModelerDialogViewTree`,
+    /// when the resources hold it) goes below 'HOST', which grows by its height; then the tree
+    /// is sized one unit larger than `clientView` each way. The window's minimum size is
+    /// recorded and becomes 0 x 0 (the maximum kept).
     void InstallViews(KView* clientView) override;
     /// The parameter view's controls go into the component, the master takes the component, the
     /// window becomes the target (also the application's), its minimum size comes back, and the
@@ -65,9 +65,10 @@ public:
     /// Runs the pending menu setup first. 9428 and 9458 post a `ForwardedModuleCommand` for the
     /// partner module when there is one, and answer true either way; others go to the base.
     bool DoCommand(int32_t command) override;
-    /// Activating: the partner's window (when known) opens the program's list-window family
-    /// on the node and the partner takes the selection back; then the module's selection
-    /// becomes the current one. Answers `active`.
+    /// Activating: the selection notes that its editing view was worked in last; the partner's
+    /// window (when known) opens the program's list-window family on the node and the partner
+    /// takes the selection back; then the module's selection becomes the current one. Answers
+    /// `active`.
     bool Activate(bool active) override;
     /// The scene's time change (0x80000024) fills the parameter view's controls from the
     /// component's parameters again; other notices are ignored.
@@ -97,7 +98,8 @@ public:
 
     // The primitive's component -------------------------------------------------------------------
 
-    /// Keeps `component` (one reference); builds the view tree it names
+    /// Keeps `component` (one reference); a parameter view built before is destroyed; builds
+    /// the view tree it names
     /// (`TExternalComponent::GetViewResourceID`) inside the component's resources, shows the
     /// component in it without redraw, makes it the application's target and puts it into
     /// 'HOST'; then 'PMVW' takes the component. A failure while the tree is read restores the

@@ -20,6 +20,7 @@
 #include "foundation/KEvent.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/TempFolder.h"
+#include "framework/KViewServer.h"
 #include "interfaces/ComponentInterfaces.h"
 #include "interfaces/PrimitiveInterface.h"
 #include "platform/winapi/testing/TestHarness.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace PrimitiveEditorModuleTestFile {
@@ -399,6 +401,24 @@ TEST_F(PrimitiveEditorWindow, TheViewPaneGoesOnToTheWindowsNextModule) {
     auto* next = dynamic_cast<TTestViewModule*>(fWorld.Manager().FindModuleOfWindow(window));
     ASSERT_NE(nullptr, next);
     EXPECT_EQ(pane, next->GetViewPane());
+}
+
+TEST_F(PrimitiveEditorWindow, TheSharedDialogTreeLiesBelowTheHostWhichGrowsByItsHeight) {
+    // 'HOST' as the window's tree has it before the shared tree and the window's size.
+    std::unique_ptr<KView> plain(
+        GetViewServer().MakeViewTree(nullptr, nullptr, kPrimitiveEditorViewTree, {0, 0}, true));
+    const Point32 plainHost = plain->FindSubView(kParameterHostView)->GetSize();
+    const Point32 plainRoot = plain->GetSize();
+
+    PrimitiveEditorModule& module = Open();
+    KView* host = module.GetMainView()->FindSubView(kParameterHostView);
+    KView* shared = module.GetMainView()->FindSubView('TDLG');
+    ASSERT_NE(nullptr, shared);
+    EXPECT_EQ(host->GetSuperView(), shared->GetSuperView());
+    EXPECT_EQ(plainHost.v, shared->GetLocation().v) << "right below the host";
+    // The host grew by the tree's height, then followed the window's size with the root.
+    const int32_t grown = module.GetMainView()->GetSize().v - plainRoot.v;
+    EXPECT_EQ(plainHost.v + 30 + grown, host->GetSize().v);
 }
 
 TEST_F(PrimitiveEditorWindow, TheWindowHasNoMinimumSizeWhileTheViewsAreInstalled) {

@@ -1,6 +1,7 @@
 // The tests' plug-in primitive with a parameter view of its own, opened by path in front of the
 // program's resource file: a number 'cont' (long) and a check box 'smth' (bool) in a component
-// view. View coordinates are {v, h}.
+// view; and a stand-in for the dialog-like modelers' shared tree (16103). View coordinates are
+// {v, h}.
 
 resource 'STR#' 31000 {
     "Steps:"
@@ -49,5 +50,17 @@ resource 'View' 31000 {
             byte 0  short 31000  short 2
             short 0
         }
+    }
+}
+
+// The shared tree as the tests know it: 30 high, its root 'TDLG'.
+resource 'View' 16103 {
+    version 1
+    object "KView" {
+        ostype 'TDLG'  boolean true  long 32767  short 0
+        short 1  point32 0 0  point32 30 200  byte 4 byte 4
+        boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 0
     }
 }

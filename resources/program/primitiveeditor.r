@@ -15,23 +15,25 @@ resource 'Modu' 9561 {
 
 // The window's views: 'PMVW' (the view that records each change of the parameters) around
 // 'HOST', into which the component's parameter view is built; both follow the window's size.
+// The dialog-like modelers' shared tree (16103, 24 high) goes below 'HOST' when the views are
+// installed.
 resource 'View' 13002 {
     version 1
     object "KView" {
         ostype 'PRIM'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 300  byte 1 byte 1
+        short 1  point32 0 0  point32 260 330  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
         object "PrimitiveMView" {
             ostype 'PMVW'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 260 300  byte 1 byte 1
+            short 1  point32 0 0  point32 260 330  byte 1 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 1
             object "KView" {
                 ostype 'HOST'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 260 300  byte 1 byte 1
+                short 1  point32 0 0  point32 236 330  byte 1 byte 1
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 0
