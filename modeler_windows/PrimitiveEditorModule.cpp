@@ -28,7 +28,7 @@
 #include "scene_view/EVView.h"
 #include "scene_view/TViewPane.h"
 
-#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -84,26 +84,28 @@ void PrimitiveEditorModule::BuildParameterView(TPluginDataComponent* component) 
     fParameterView = nullptr;
     KView* host = fMainView ? fMainView->FindSubView(kParameterHostView) : nullptr;
     if (host) {
-        KView* view = nullptr;
+        std::unique_ptr<KView> view;
         {
             // The component's view tree comes from its own resources; the guard puts the
             // program's back on every way out.
             TResourceGuard guard(fComponent);
-            view = GetViewServer().MakeViewTree(nullptr, nullptr, fComponent->GetViewResourceID(), {0, 0},
-                                                false);
+            view.reset(GetViewServer().MakeViewTree(nullptr, nullptr, fComponent->GetViewResourceID(), {0, 0},
+                                                    false));
         }
         if (view) {
-            fParameterView = view;
-            host->AddSubView(view);
-            if (auto* shown = dynamic_cast<TComponentView*>(view)) shown->SetComponent(fComponent);
+            if (auto* shown = dynamic_cast<TComponentView*>(view.get())) shown->SetComponent(fComponent);
+            host->AddSubView(view.get());
+            fParameterView = view.release(); // the main view's now
             FillParameterView(false);
-            if (KApplication* application = GetApplication()) application->SetTarget(view);
+            if (KApplication* application = GetApplication()) application->SetTarget(fParameterView);
             host->InvalidateAll();
         }
     }
-    if (auto* recorder =
-            fMainView ? dynamic_cast<PrimitiveMView*>(fMainView->FindSubView(kPrimitiveMViewId)) : nullptr)
-        recorder->SetComponent(fComponent);
+    if (PrimitiveMView* recorder = GetRecorder()) recorder->SetComponent(fComponent);
+}
+
+PrimitiveMView* PrimitiveEditorModule::GetRecorder() const {
+    return fMainView ? dynamic_cast<PrimitiveMView*>(fMainView->FindSubView(kPrimitiveMViewId)) : nullptr;
 }
 
 void PrimitiveEditorModule::FillParameterView(bool redraw) {
@@ -134,9 +136,7 @@ void PrimitiveEditorModule::SetComponent(TPluginDataComponent* component) {
     fComponent = component;
     if (auto* shown = dynamic_cast<TComponentView*>(fParameterView)) shown->SetComponent(fComponent);
     FillParameterView(true);
-    if (auto* recorder =
-            fMainView ? dynamic_cast<PrimitiveMView*>(fMainView->FindSubView(kPrimitiveMViewId)) : nullptr)
-        recorder->SetComponent(fComponent);
+    if (PrimitiveMView* recorder = GetRecorder()) recorder->SetComponent(fComponent);
 }
 
 // Views ----------------------------------------------------------------------------------------

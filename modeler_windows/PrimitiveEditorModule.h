@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class KView;
+class PrimitiveMView;
 class TPluginDataComponent;
 class TPluginPrimitive;
 class TViewPane;
@@ -125,6 +126,8 @@ public:
 private:
     /// The node's master when it is a plug-in primitive; else null.
     TPluginPrimitive* GetPrimitive() const;
+    /// 'PMVW' of the main view; null without one.
+    PrimitiveMView* GetRecorder() const;
     /// The controls of the parameter view filled from the component's parameters.
     void FillParameterView(bool redraw);
     /// The window's minimum size becomes `minimum`, its maximum kept.
