@@ -9,6 +9,7 @@
 #include "modeler_windows/FreeFormModelerModule.h"
 #include "modeler_windows/ModelerModuleBase.h"
 #include "modeler_windows/ModelerWizard.h"
+#include "modeler_windows/PrimitiveEditorModule.h"
 #include "modeler_windows/TOModelerList.h"
 #include "modeler_windows/TextEditorModule.h"
 #include "modelers/ObjectCatalog.h"
@@ -66,8 +67,9 @@ void RegisterTextModeler() {
     SetSceneWizardHooks(hooks);
 }
 
-// FIXME: the primitive editor registers its module here.
-void RegisterPrimitiveEditor() {}
+void RegisterPrimitiveEditor() {
+    RegisterPrimitiveEditorModule();
+}
 
 void RegisterModelerModuleBase() {
     InstallModelerChooser();

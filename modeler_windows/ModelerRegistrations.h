@@ -1,7 +1,7 @@
 // modeler_windows/ModelerRegistrations.h - what the program's start-up registers of the
 // modelers: the modeler operation family, the modeler modules and their views, the operations.
 //
-// FIXME(Modelers 8): the operations and the primitive editor register nothing yet.
+// FIXME(Modelers 8): the operations register nothing yet.
 #pragma once
 
 /// The modeler operation family 'xmdr'.
@@ -13,7 +13,7 @@ void RegisterFreeFormModeler();
 /// of 3D text and a module family of the document manager; the scene wizard's setter of 3D
 /// texts.
 void RegisterTextModeler();
-/// The primitive editor module.
+/// The primitive editor 'momo' (`RegisterPrimitiveEditorModule`).
 void RegisterPrimitiveEditor();
 /// The modeler chooser lent to the object catalogue; the plain modeler 'mmin' (from 'Modu' 9580)
 /// as the catalogue's default modeler and a module family of the document manager.

@@ -109,6 +109,9 @@ struct Seen {
     int freeFormModules = 0;
     bool modelerBaseInManager = false;
     bool freeFormInManager = false;
+    /// The primitive editor's window modules and whether the document manager has its family.
+    int primitiveEditorModules = 0;
+    bool primitiveEditorInManager = false;
     /// The shared preview renderer and the preview tile store were made (`gMakePreviews`).
     bool previewsMade = false;
     /// The time line answered the time trackers' hooks during the run.
@@ -163,6 +166,9 @@ void LookAtTheRegistry() {
     gSeen.freeFormInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('mdlr');
     gSeen.textEditorInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('mtxt');
     gSeen.hierInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('hier');
+    for (TComponentInfo* info = modules.First(); info; info = modules.Next())
+        gSeen.primitiveEditorModules += info->GetID() == 'momo';
+    gSeen.primitiveEditorInManager = GetDocumentManager() && GetDocumentManager()->FindModuleFamily('momo');
     if (const ObjectCatalog* catalog = GetObjectCatalog()) {
         gSeen.unknownTagModeler = catalog->GetModelerFor('zzzz');
         gSeen.extrusionModeler = catalog->GetModelerFor('ex  ');
@@ -378,6 +384,17 @@ TEST_F(ProgramStartUp, ATagWithoutModelerOpensInThePlainModelerRegisteredOnce) {
                        Difference("document manager's 3D text family", true, gSeen.textEditorInManager);
             }),
         testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ProgramStartUp, ThePrimitiveEditorIsAModuleFamilyRegisteredOnce) {
+    EXPECT_EXIT(RunProgramThenExit(false,
+                                   [&] {
+                                       return Difference("primitive editor modules", 1,
+                                                         gSeen.primitiveEditorModules) +
+                                              Difference("document manager's primitive editor family", true,
+                                                         gSeen.primitiveEditorInManager);
+                                   }),
+                testing::ExitedWithCode(0), "");
 }
 
 // The extrusion's, 3D text's and the wizard object's icon families go to the icon cache, which
