@@ -5,7 +5,8 @@
 // yet.
 #pragma once
 
-/// The modeler operation family 'xmdr'.
+/// The external modelers' and modeler operations' families 'xmdr' and 'mdop'
+/// (`RegisterModelerFamilies`).
 void RegisterModelerOperationFamily();
 /// The runner of the modeler wizards; the free-form modeler 'mdlr' (from 'Modu' 9500) as the
 /// catalogue's modeler of extrusion objects and a module family of the document manager.
@@ -17,5 +18,6 @@ void RegisterPrimitiveEditor();
 /// The modeler chooser lent to the object catalogue; the plain modeler 'mmin' (from 'Modu' 9580)
 /// as the catalogue's default modeler and a module family of the document manager.
 void RegisterModelerModuleBase();
-/// The built-in modeler operations.
+/// After the extension scan: the external modelers in the modeler list and their operations'
+/// tool-bar buttons (`InstallExternalModelers`).
 void RegisterModelerOperations();
