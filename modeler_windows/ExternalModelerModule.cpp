@@ -119,8 +119,11 @@ void ExternalModelerModule::BuildOperations() {
         // A descriptor with damaged data was named at start-up.
         const std::optional<TOperationRecord> record = ReadOperationRecord(DescriptorData(*info));
         if (!record || record->modeler != GetComponentID()) continue;
-        fTemplates.push_back(new TModelerOperationCommand(*this, 0, info->GetID(), nullptr,
-                                                          fPrimitiveInterface, *record, true, false));
+        auto* model = new TModelerOperationCommand(*this, 0, info->GetID(), nullptr, fPrimitiveInterface,
+                                                   *record, true, false);
+        fTemplates.push_back(model);
+        // A button's command holds before any menu bar is built (a menu item's comes with its item).
+        if (record->kind != kModelerOperationMenuItem) model->SetMenuCommand(record->command);
     }
 }
 

@@ -13,8 +13,8 @@ TModelerOperationCommand::TModelerOperationCommand(ExternalModelerModule& module
                                                    OSType componentId, TExternalComponent* operation,
                                                    IUnknown* target, const TOperationRecord& record,
                                                    bool dialog, bool holdModule)
-    : KCommand(command, nullptr, false, true, nullptr), fModule(module), fHoldsModule(holdModule),
-      fRecord(record), fComponentId(componentId), fDialog(dialog) {
+    : KCommand(command, module.GetCommandHandler(), false, true, nullptr), fModule(module),
+      fHoldsModule(holdModule), fRecord(record), fComponentId(componentId), fDialog(dialog) {
     if (operation) {
         fOperation = static_cast<TExternalComponent*>(operation->Clone());
     } else if (TComponentRegistry* registry = GetComponentRegistry()) {

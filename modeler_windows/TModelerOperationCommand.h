@@ -23,7 +23,8 @@ public:
     /// A run of the operation `componentId` in `module` on `target` (the primitive's interface;
     /// a reference is taken). The operation is a clone of `operation` when one is given, else a
     /// new component of family 'mdop' with that id (-5 when none can be made); it is told the
-    /// modeler's plug-in object. Not undoable until prepared; marked as causing a change.
+    /// modeler's plug-in object. Performed by the module's command handler; not undoable until
+    /// prepared; marked as causing a change.
     /// `holdModule` keeps a reference on the module (every command but the module's templates).
     TModelerOperationCommand(ExternalModelerModule& module, int32_t command, OSType componentId,
                              TExternalComponent* operation, IUnknown* target, const TOperationRecord& record,

@@ -16,6 +16,13 @@ constexpr int32_t kPopupEvent = 11;
 
 } // namespace
 
+TModelerOperationList::~TModelerOperationList() {
+    // The chooser keeps no reference of its own: the list is the owner of what it chose.
+    TExternalComponent* chosen = GetSlotInstance();
+    SetSlotInstance(nullptr);
+    if (chosen) chosen->Release();
+}
+
 void TModelerOperationList::DoPostCreate(KContentHandler* document) {
     TComponentChooserView::DoPostCreate(document);
     fRunButton = FindSubView(kOperationRunButtonId);

@@ -15,6 +15,9 @@ constexpr OSType kOperationRunButtonId = 'EDIT';
 /// Registered as "TModelerOperationList" (`RegisterModelerFamilies`).
 class TModelerOperationList : public TComponentChooserView {
 public:
+    /// Releases the chosen operation the list made.
+    ~TModelerOperationList() override;
+
     /// The base's, then the run button ('EDIT') is looked up.
     void DoPostCreate(KContentHandler* document) override;
     /// A press of the run button runs the chosen operation; a change of the choice refreshes
