@@ -151,11 +151,11 @@ void ExternalModelerModule::InstallViews(KView* clientView) {
     if (!main) return;
     KWindow* window = clientView ? clientView->GetWindow() : nullptr;
     // The shared tree sits in the corner of the plug-in's views, which own it from then on.
-    fDialogViews = GetViewServer().MakeViewTree(window ? window->GetDocument() : nullptr, nullptr,
-                                                kModelerDialogViewTree, Point32{}, false);
-    if (!fDialogViews) return;
-    main->AddSubView(fDialogViews);
-    fDialogViews->SetLocation({0, main->GetSize().h - fDialogViews->GetSize().h}, false);
+    KView* shared = GetViewServer().MakeViewTree(window ? window->GetDocument() : nullptr, nullptr,
+                                                 kModelerDialogViewTree, Point32{}, false);
+    if (!shared) return;
+    main->AddSubView(shared);
+    shared->SetLocation({0, main->GetSize().h - shared->GetSize().h}, false);
 }
 
 void ExternalModelerModule::RedrawViews() {

@@ -134,5 +134,4 @@ private:
     IUnknown* fPrimitiveInterface = nullptr;           ///< referenced
     std::vector<TModelerOperationCommand*> fTemplates; ///< owned
     bool fOperationsBuilt = false;
-    KView* fDialogViews = nullptr; ///< the shared view tree, inside the wrapper's view
 };

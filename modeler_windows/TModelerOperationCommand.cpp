@@ -21,13 +21,23 @@ TModelerOperationCommand::TModelerOperationCommand(ExternalModelerModule& module
         fOperation = registry->NewComponent(kModelerOperationFamily, componentId);
     }
     FailIfNull(fOperation);
+    IExternalModeler* modeler = fModule.GetModeler();
+    if (IModelerOperation* run = Operation()) {
+        TFailureFrame frame;
+        try {
+            CallInComponent(fOperation, [&] { return run->SetModeler(modeler); });
+            frame.Remove();
+        } catch (const TFailure& failure) { // no destructor runs for a command not made
+            fOperation->Release();
+            Failure(failure.Number(), failure.Message());
+        }
+    }
+    // The references are taken once nothing can fail any more.
     if (fHoldsModule) fModule.AddRef();
-    fModeler = fModule.GetModeler();
+    fModeler = modeler;
     if (fModeler) fModeler->AddRef();
     fTarget = target;
     if (fTarget) fTarget->AddRef();
-    if (IModelerOperation* run = Operation())
-        CallInComponent(fOperation, [&] { return run->SetModeler(fModeler); });
 }
 
 TModelerOperationCommand::~TModelerOperationCommand() {

@@ -15,6 +15,7 @@
 #include "components/TPlugInModule.h"
 #include "controls/KPopupView.h"
 #include "controls/Toolbars.h"
+#include "foundation/KEvent.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessMenu.h"
@@ -23,6 +24,7 @@
 #include "modelers/freeform/TExtrusionObject.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
+#include "scene/TMaster.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,44 @@ TEST_F(ExternalModelerWindow, TheModulesModelerIsAModuleFamilyAndItsButtonOperat
     EXPECT_NE(0, entry->icon >> 16) << "kept with the module's file it came from";
     EXPECT_STREQ("Smooth", entry->name.GetText());
     EXPECT_EQ(nullptr, toolbar->FindEntry(0)) << "the menu operations have no button";
+}
+
+TEST_F(ExternalModelerWindow, ThePlugInGetsTheMastersInterfaceWhichTheModuleKeeps) {
+    ASSERT_TRUE(fControls.IsOpen());
+    fControls.Reset();
+    ExternalModelerModule& modeler = Open();
+    ASSERT_NE(nullptr, modeler.GetMaster());
+    IUnknown* primitive = modeler.GetMaster()->GetExtensionInterface();
+    ASSERT_NE(nullptr, primitive);
+    EXPECT_EQ(primitive, modeler.GetPrimitiveInterface());
+    EXPECT_NE(std::string::npos, fControls.Log().find("modeler.object")) << fControls.Log();
+}
+
+TEST_F(ExternalModelerWindow, EnterAndItsCommandsFinishTheEditAndAnswerWithoutPartner) {
+    ASSERT_TRUE(fControls.IsOpen());
+    ExternalModelerModule& modeler = Open();
+    struct Case {
+        const char* what;
+        uint16_t character;
+        bool ctrl;
+        bool handled;
+        const char* log;
+    };
+    const Case keys[] = {{"Enter", 13, false, true, "modeler.finish confirmed\n"},
+                         {"Ctrl with 30", 30, true, true, "modeler.finish confirmed\n"},
+                         {"30 alone", 30, false, false, ""},
+                         {"a letter", 'a', false, false, ""}};
+    for (const Case& c : keys) {
+        fControls.Reset();
+        KEvent event(nullptr);
+        event.fCharacter = c.character;
+        event.fCommandModifier = c.ctrl;
+        EXPECT_EQ(c.handled, modeler.DoKeyEvent(&event)) << c.what;
+        EXPECT_EQ(c.log, fControls.Log()) << c.what;
+    }
+    fControls.Reset();
+    EXPECT_TRUE(modeler.DoCommand(kModelerLeaveCommand)) << "no partner: nothing more, still handled";
+    EXPECT_EQ("modeler.finish\n", fControls.Log());
 }
 
 TEST_F(ExternalModelerWindow, TheOperationListShowsTheButtonOperationsAndDimsWhatCannotRun) {
