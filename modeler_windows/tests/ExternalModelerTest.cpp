@@ -213,6 +213,33 @@ TEST_F(ExternalModelerWindow, TheOperationListShowsTheButtonOperationsAndDimsWha
     EXPECT_FALSE(list->GetRunButton()->IsEnabled());
 }
 
+TEST_F(ExternalModelerWindow, TheRunButtonAndTheEditActionRunTheChosenOperationWhenItCanRun) {
+    ASSERT_TRUE(fControls.IsOpen());
+    ExternalModelerModule& modeler = Open();
+    TModelerOperationList* list = modeler.FindOperationList();
+    ASSERT_NE(nullptr, list);
+    ASSERT_NE(nullptr, list->GetRunButton());
+    struct Case {
+        const char* what;
+        int32_t canRun;
+        bool ran;
+    };
+    for (const Case& c : {Case{"can run", 1, true}, Case{"cannot run", 0, false}}) {
+        fControls.Reset();
+        fControls.SetAnswers(3, c.canRun, S_OK, 1, 1, 0);
+        list->DoEvent(3, list->GetRunButton(), nullptr); // the button's press
+        fWorld.Application().ProcessQueuedEvents();
+        EXPECT_EQ(c.ran, fControls.Log().find("opB .do") != std::string::npos)
+            << c.what << ": " << fControls.Log();
+        fControls.Reset();
+        fControls.SetAnswers(3, c.canRun, S_OK, 1, 1, 0);
+        EXPECT_TRUE(modeler.RunEditAction()) << "the list is shown";
+        fWorld.Application().ProcessQueuedEvents();
+        EXPECT_EQ(c.ran, fControls.Log().find("opB .do") != std::string::npos)
+            << c.what << ": " << fControls.Log();
+    }
+}
+
 TEST_F(ExternalModelerWindow, ARunIsPostedUnlessPrepareAbortsAndItsUndoIsTheOperations) {
     ASSERT_TRUE(fControls.IsOpen());
     struct Case {
