@@ -418,8 +418,11 @@ void TToolbarView::AddTool(int16_t tool, int16_t key, const TString& name, int16
     entry.icon = iconId;
     TFailureFrame frame;
     try {
-        GetIconCache().LoadIcon(iconId, kIconNormal | kIconDisabled);
-        GetIconCache().LoadIcon(iconId + kPressedIconOffset, kIconNormal | kIconDisabled);
+        // The key names the file the icon came from, so that a button an extension module adds
+        // from its own resources still draws once those resources are left.
+        const int32_t key = GetIconCache().LoadIcon(iconId, kIconNormal | kIconDisabled);
+        if (key > 0) entry.icon = key;
+        GetIconCache().LoadIcon(key + kPressedIconOffset, kIconNormal | kIconDisabled);
         frame.Remove();
     } catch (const TFailure&) {
         // A tool without its icons still works; the plain id stays its icon.

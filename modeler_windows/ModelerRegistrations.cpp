@@ -8,6 +8,7 @@
 #include "foundation/TString.h"
 #include "modeler_windows/FreeFormModelerModule.h"
 #include "modeler_windows/ModelerModuleBase.h"
+#include "modeler_windows/ModelerOperations.h"
 #include "modeler_windows/ModelerWizard.h"
 #include "modeler_windows/PrimitiveEditorModule.h"
 #include "modeler_windows/TOModelerList.h"
@@ -41,8 +42,9 @@ void RegisterModelerFamily(OSType family, const TString& name, ComponentCreator 
 
 } // namespace
 
-// FIXME: the modeler windows register their family here.
-void RegisterModelerOperationFamily() {}
+void RegisterModelerOperationFamily() {
+    RegisterModelerFamilies();
+}
 
 void RegisterFreeFormModeler() {
     // The wizard objects of the catalogue run their wizards through this.
@@ -80,5 +82,6 @@ void RegisterModelerModuleBase() {
     RegisterModelerFamily(kModelerBaseFamily, name, &NewModelerModuleBase, kModelerBaseModuleRecord);
 }
 
-// FIXME: the modeler operations register themselves here.
-void RegisterModelerOperations() {}
+void RegisterModelerOperations() {
+    InstallExternalModelers();
+}

@@ -1,10 +1,9 @@
 // modeler_windows/ModelerRegistrations.h - what the program's start-up registers of the
 // modelers: the modeler operation family, the modeler modules and their views, the operations.
-//
-// FIXME(Modelers 8): the operations register nothing yet.
 #pragma once
 
-/// The modeler operation family 'xmdr'.
+/// The external modelers' and modeler operations' families 'xmdr' and 'mdop'
+/// (`RegisterModelerFamilies`).
 void RegisterModelerOperationFamily();
 /// The runner of the modeler wizards; the free-form modeler 'mdlr' (from 'Modu' 9500) as the
 /// catalogue's modeler of extrusion objects and a module family of the document manager.
@@ -18,5 +17,6 @@ void RegisterPrimitiveEditor();
 /// The modeler chooser lent to the object catalogue; the plain modeler 'mmin' (from 'Modu' 9580)
 /// as the catalogue's default modeler and a module family of the document manager.
 void RegisterModelerModuleBase();
-/// The built-in modeler operations.
+/// After the extension scan: the external modelers in the modeler list and their operations'
+/// tool-bar buttons (`InstallExternalModelers`).
 void RegisterModelerOperations();
