@@ -31,8 +31,8 @@ constexpr int16_t kNodeWithoutMaster = 1017;
 constexpr OSType kDimRestoreMessage = 'dimr';
 constexpr OSType kWindowClosingMessage = 'ClsW';
 constexpr OSType kKnowsCameraMessage = 'WKCa';
-constexpr uint16_t kEnterCharacter = 13;
-constexpr uint16_t kCtrlEnterCharacter = 30;
+/// Return runs the partner's command too (with `kCtrlEnterCharacter` and Ctrl).
+constexpr uint16_t kReturnCharacter = 13;
 
 /// A 'CMNU' stream of an empty menu `id` titled `title`.
 std::vector<uint8_t> EmptyMenuResource(int16_t id, const TString& title) {
@@ -232,7 +232,7 @@ void ExternalModelerModule::SetupMenus() {
 bool ExternalModelerModule::DoKeyEvent(KEvent* event) {
     if (TPlugInModuleWrapper::DoKeyEvent(event)) return true;
     if (!event) return false;
-    if (event->fCharacter == kEnterCharacter ||
+    if (event->fCharacter == kReturnCharacter ||
         (event->fCharacter == kCtrlEnterCharacter && event->fCommandModifier))
         return DoCommand(kModelerConfirmCommand);
     return false;

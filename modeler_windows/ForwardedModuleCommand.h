@@ -15,6 +15,9 @@ constexpr int16_t kModelerDialogViewTree = 16103;
 /// The commands the dialog-like modeler windows hand to their partner module.
 constexpr int32_t kPartnerEnterCommand = 9428;
 constexpr int32_t kPartnerSecondCommand = 9458;
+/// The keys that run `kPartnerEnterCommand`: Enter, and Ctrl with character code 30.
+constexpr uint16_t kEnterCharacter = 3;
+constexpr uint16_t kCtrlEnterCharacter = 30;
 
 /// A command (number 0, not undoable) whose `DoIt` runs command `command` on `module`
 /// (`ModuleBase::DoCommand`). Holds a reference on the module until it is freed.

@@ -32,9 +32,6 @@
 
 namespace {
 
-/// Enter, and the key that the Enter of the numeric keypad gives with Ctrl.
-constexpr uint16_t kEnterCharacter = 3, kCtrlEnterCharacter = 30;
-
 int16_t NextUnnumbered() {
     TDocumentManager* manager = GetDocumentManager();
     return manager ? manager->NewModuleNumber(false) : 0;

@@ -41,9 +41,6 @@
 
 namespace {
 
-/// Keys that confirm the editor: Enter, and Ctrl with the key whose character is 30.
-constexpr uint16_t kEnterCharacter = 3;
-constexpr uint16_t kCtrlEnterCharacter = 30;
 /// The longest master name, the length a longer text is cut to, and the length of the text
 /// before a counter.
 constexpr int32_t kMaxNameLength = 31;
