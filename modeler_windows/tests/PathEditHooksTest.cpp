@@ -51,7 +51,7 @@ TShapeDrawing* Square(float side) {
 }
 
 /// The default path (0, -2, 0) to (0, 2, 0) whose first, manual section is a square of side 2;
-/// with `bent`, a vertex between them at (0.25, 0, 1), automatic, with its handles along.
+/// with `bent`, a vertex between them at (0.25, 0, 1), automatic, and curved segments.
 ObjectPtr NewObject(bool bent, bool envelope) {
     ObjectPtr object(new TExtrusionObject);
     object->ResetToDefault();
@@ -59,6 +59,10 @@ ObjectPtr NewObject(bool bent, bool envelope) {
     if (bent) {
         object->InsertVertex(4, 0.5f, false);
         for (int32_t item : {3, 4, 5}) object->GetItem(item)->MoveBy({0.25f, 0, 1}, 1, {});
+        // Curved segments: a split then shortens the handles around the new vertex.
+        object->GetItem(2)->MoveBy({0, 1, 1}, 1, {});
+        object->GetItem(3)->MoveBy({0, -1, 0}, 1, {});
+        object->GetItem(5)->MoveBy({0, 1, 0}, 1, {});
     }
     if (envelope) {
         object->SetEnvelopeOn(true);
@@ -131,10 +135,13 @@ public:
         fHostFlag = 1;
     }
     KCommandHandler* GetCommandHandler() override { return fHandler; }
+    /// The projected path, at its last point (or its first).
     TPathShape* GetOpenPathEnd(uint8_t& atEnd) override {
-        atEnd = 1;
+        atEnd = penAtEnd ? 1 : 0;
         return GetPathShape();
     }
+
+    bool penAtEnd = true;
 
 private:
     KCommandHandler* fHandler;
@@ -161,6 +168,10 @@ void ExpectSameItems(const std::vector<TPathPointRecord>& expected,
                 << step << ", item " << i + 1;
         }
     }
+}
+
+Vector3 Mirror(Vector3 a, Vector3 centre) {
+    return SubtractVector3(centre.Scaled(2), a);
 }
 
 void ExpectNear3(Vector3 expected, Vector3 actual, const std::string& what) {
@@ -240,6 +251,20 @@ protected:
         return RunSteps(tracker, path);
     }
     Point32 At(Vector2 p) { return Device(p); }
+    /// A pen click at `p` continuing the path at its last point (or its first), as the path
+    /// plane's pen factory makes it: prepared, flagged, hooked and started. Answers the
+    /// preparation.
+    TPenPreparation Pen(bool atEnd, Vector2 p) {
+        fPlane->penAtEnd = atEnd;
+        TPenPreparation preparation = TExtendPathHook::PreparePen(*fPlane);
+        TPenTracker* pen = MakePenTracker(1550, &fHandler, At(p), fPlane.get());
+        auto* hook = new TExtendPathHook(*fPlane, *pen, pen->IsAtEnd(), preparation);
+        pen->SetSkipUndoRedoWork(true);
+        pen->SetFeedback(hook);
+        hook->Start();
+        EXPECT_NE(nullptr, RunSteps(pen, {}));
+        return preparation;
+    }
 
     KResourceFile* fResources = nullptr;
     std::unique_ptr<TShapeDrawing> fPlan = std::make_unique<TShapeDrawing>();
@@ -288,14 +313,7 @@ TEST_F(PathEditHooks, EditUndoAndRedoChangeThePathAndKeepBothProjectionsInStep) 
          }},
         {"pen on the default path", false, false,
          [this] {
-             TPenPreparation preparation = TExtendPathHook::PreparePen(*fPlane);
-             EXPECT_TRUE(preparation.prepared);
-             TPenTracker* pen = MakePenTracker(1550, &fHandler, At({3, 1}), fPlane.get());
-             auto* hook = new TExtendPathHook(*fPlane, *pen, pen->IsAtEnd(), preparation);
-             pen->SetSkipUndoRedoWork(true);
-             pen->SetFeedback(hook);
-             hook->Start();
-             EXPECT_NE(nullptr, RunSteps(pen, {}));
+             EXPECT_TRUE(Pen(true, {3, 1}).prepared);
          },
          [this](const std::vector<TPathPointRecord>& before, const std::vector<Vector3>&) {
              ASSERT_EQ(2, fObject->GetVertexCount()) << "the new vertex replaces the second";
@@ -303,6 +321,30 @@ TEST_F(PathEditHooks, EditUndoAndRedoChangeThePathAndKeepBothProjectionsInStep) 
              EXPECT_EQ(before[0].position, fObject->GetItemPosition(1));
              EXPECT_NE(before[3].section, fObject->GetSection(2));
              EXPECT_TRUE(fObject->GetSection(2)->IsAutomatic());
+         }},
+        {"pen after the last of three points", true, false,
+         [this] {
+             Pen(true, {4, 1});
+         },
+         [this](const std::vector<TPathPointRecord>& before, const std::vector<Vector3>&) {
+             ASSERT_EQ(4, fObject->GetVertexCount());
+             EXPECT_EQ((Vector3{0, 4, 1}), fObject->GetItemPosition(10));
+             EXPECT_EQ(before[6].position, fObject->GetItemPosition(7));
+             // The old last vertex's out-handle mirrors its in-handle.
+             EXPECT_EQ(Mirror(before[5].position, before[6].position), fObject->GetItemPosition(8));
+             EXPECT_TRUE(fObject->GetSection(4)->IsAutomatic());
+         }},
+        {"pen before the first of three points", true, false,
+         [this] {
+             Pen(false, {-4, 1});
+         },
+         [this](const std::vector<TPathPointRecord>& before, const std::vector<Vector3>&) {
+             ASSERT_EQ(4, fObject->GetVertexCount());
+             EXPECT_EQ((Vector3{0, -4, 1}), fObject->GetItemPosition(1));
+             EXPECT_EQ(before[0].position, fObject->GetItemPosition(4));
+             EXPECT_EQ(Mirror(before[1].position, before[0].position), fObject->GetItemPosition(3));
+             EXPECT_TRUE(fObject->GetSection(1)->IsAutomatic());
+             EXPECT_EQ(before[0].section, fObject->GetSection(2)) << "the manual section moves on";
          }},
         {"drag an out-handle", true, false,
          [this] {
