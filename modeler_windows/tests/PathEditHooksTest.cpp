@@ -180,6 +180,13 @@ void ExpectNear3(Vector3 expected, Vector3 actual, const std::string& what) {
     EXPECT_NEAR(expected.z, actual.z, 1e-4f) << what;
 }
 
+void ExpectSamePoints(const std::vector<Vector3>& expected, const std::vector<Vector3>& actual,
+                      const char* step) {
+    ASSERT_EQ(expected.size(), actual.size()) << step;
+    for (size_t i = 0; i < expected.size(); ++i)
+        ExpectNear3(expected[i], actual[i], std::string(step) + ", top of item " + std::to_string(i + 1));
+}
+
 } // namespace
 
 class PathEditHooks : public TTrackerTest {
@@ -251,6 +258,15 @@ protected:
         return RunSteps(tracker, path);
     }
     Point32 At(Vector2 p) { return Device(p); }
+    /// Every item's top envelope point (none with the envelope off): the sections' outlines
+    /// show in them.
+    std::vector<Vector3> TopPoints() {
+        std::vector<Vector3> points;
+        if (fObject->IsEnvelopeOn())
+            for (int32_t i = 1; i <= fObject->GetItemCount(); ++i)
+                points.push_back(fObject->GetItemEnvelopePoint(i, kEnvelopeTop));
+        return points;
+    }
     /// A pen click at `p` continuing the path at its last point (or its first), as the path
     /// plane's pen factory makes it: prepared, flagged, hooked and started. Answers the
     /// preparation.
@@ -407,6 +423,24 @@ TEST_F(PathEditHooks, EditUndoAndRedoChangeThePathAndKeepBothProjectionsInStep) 
                              fObject->GetItemEnvelopePoint(item, kEnvelopeTop), what + " top");
              }
          }},
+        {"drag a top envelope point at the manual section", true, true,
+         [this] {
+             TPathShape* top = Curve(2);
+             TControlPoint* point = top->GetPoint(1);
+             point->selected = 1;
+             auto* shapes = new TPointerList;
+             shapes->Append(top);
+             const Vector2 from = point->Position();
+             auto* tracker = new TMoveTracker(1550, &fHandler, At(from), fPlane.get(), shapes, point);
+             EXPECT_NE(nullptr, Drag(tracker, new TMoveVerticesHook(*fPlane, *tracker, point),
+                                     {{from.x, from.y + kDrag}}));
+         },
+         [this](const std::vector<TPathPointRecord>& before, const std::vector<Vector3>& topBefore) {
+             // Across the path only: the vertex stays, its outline grows to the new top.
+             EXPECT_EQ(before[0].position, fObject->GetItemPosition(1));
+             ExpectNear3(AddVector3(topBefore[0], {0, 0, kDrag}),
+                         fObject->GetItemEnvelopePoint(1, kEnvelopeTop), "top");
+         }},
     };
     for (const Case& c : cases) {
         for (bool endUndone : {false, true}) {
@@ -414,21 +448,21 @@ TEST_F(PathEditHooks, EditUndoAndRedoChangeThePathAndKeepBothProjectionsInStep) 
             Build(c.bent, c.envelope);
             ExpectInStep("before");
             const std::vector<TPathPointRecord> before = Items(*fObject);
-            std::vector<Vector3> topBefore;
-            if (c.envelope)
-                for (int32_t i = 1; i <= fObject->GetItemCount(); ++i)
-                    topBefore.push_back(fObject->GetItemEnvelopePoint(i, kEnvelopeTop));
+            const std::vector<Vector3> topBefore = TopPoints();
             c.edit();
             if (HasFatalFailure()) return;
             ExpectInStep("done");
             c.expect(before, topBefore);
             const std::vector<TPathPointRecord> done = Items(*fObject);
+            const std::vector<Vector3> topDone = TopPoints();
             Undo();
             ExpectInStep("undone");
             ExpectSameItems(before, Items(*fObject), "undone");
+            ExpectSamePoints(topBefore, TopPoints(), "undone");
             Redo();
             ExpectInStep("redone");
             ExpectSameItems(done, Items(*fObject), "redone");
+            ExpectSamePoints(topDone, TopPoints(), "redone");
             // Freeing the undo list in either state leaks nothing (AddressSanitizer).
             if (endUndone) Undo();
             fHandler.FreeUndoList();
@@ -472,6 +506,19 @@ TEST_F(PathEditHooks, RefusedEditsShowTheirAlertAndCancelSilently) {
         EXPECT_EQ(shown + 1,
                   fWorld.Platform().CallsStartingWith("DialogRun " + std::to_string(c.alert)).size());
         ExpectSameItems(before, Items(*fObject), "refused");
+    }
+
+    // An envelope move without the point under the mouse is cancelled without an alert.
+    Build(true, true);
+    Curve(2)->GetPoint(2)->selected = 1;
+    {
+        auto* shapes = new TPointerList;
+        shapes->Append(Curve(2));
+        std::unique_ptr<TMoveTracker> tracker(new TMoveTracker(
+            1550, &fHandler, At(Curve(2)->GetPoint(2)->Position()), fPlane.get(), shapes, nullptr));
+        const size_t shown = fWorld.Platform().CallsStartingWith("DialogRun").size();
+        EXPECT_FAILURE(TMoveVerticesHook(*fPlane, *tracker, nullptr), 0);
+        EXPECT_EQ(shown, fWorld.Platform().CallsStartingWith("DialogRun").size());
     }
 
     // The vertex of the only manual section.
