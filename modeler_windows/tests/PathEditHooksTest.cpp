@@ -381,6 +381,25 @@ TEST_F(PathEditHooks, EditUndoAndRedoChangeThePathAndKeepBothProjectionsInStep) 
                          "out-handle");
              EXPECT_EQ(before[2].position, fObject->GetItemPosition(3)) << "the in-handle stays";
          }},
+        {"drag an out-handle of the top envelope curve", true, true,
+         [this] {
+             TPathShape* top = Curve(2);
+             auto* out = static_cast<TCubicSegment*>(top->GetSegment(2))->GetControl1();
+             const Vector2 from = out->Position();
+             auto* tracker = new THandleTracker(1550, &fHandler, At(from), fPlane.get(), top, out,
+                                                THandleTracker::kIndependent);
+             auto* hook = new TMoveHandleHook(*fPlane, *tracker);
+             tracker->SetSkipUndoRedoWork(true);
+             tracker->SetFeedback(hook);
+             hook->Start();
+             EXPECT_NE(nullptr, RunSteps(tracker, {{from.x, from.y + kDrag}}));
+         },
+         [this](const std::vector<TPathPointRecord>& before, const std::vector<Vector3>& topBefore) {
+             // The handle's top envelope point follows the mouse in the plane; the path stays.
+             ExpectNear3(AddVector3(topBefore[4], {0, 0, kDrag}),
+                         fObject->GetItemEnvelopePoint(5, kEnvelopeTop), "top of the out-handle");
+             EXPECT_EQ(before[4].position, fObject->GetItemPosition(5));
+         }},
         {"drag the middle point", true, false,
          [this] {
              TPathShape* path = Curve(1);
