@@ -59,8 +59,10 @@ constexpr int32_t kRenderModeCommands[][2] = {{kRenderMode0Command, 0},
                                               {kRenderMode2Command, 2},
                                               {kRenderMode4Command, 4}};
 constexpr int16_t kRenderModeTools[][2] = {{9436, 2}, {9437, 3}, {9440, 4}, {9438, 5}};
-/// The light: its direction, and the 36 segments of the rotation circle.
-constexpr Vector3 kLightDirection{-0.70711f, 0, -0.70711f};
+/// The light, and the 36 segments of the rotation circle. The light travels along
+/// (-0.70711, 0, -0.70711), over the shoulder of the default view's camera onto the object; a
+/// distant light's 'dire' points the other way, towards the light.
+constexpr Vector3 kLightDirection{0.70711f, 0, 0.70711f};
 constexpr int kCircleSegments = 36;
 /// The snapping step of the rotation with Shift, in degrees.
 constexpr float kRotationSnap = 30;

@@ -876,14 +876,14 @@ TEST_F(FreeFormScreen, TheWindowShowsThePlanesTheSectionsTheLitObjectAndTheShape
 
 /// The object in the window is lit by the modeler's own light, not by the document's lights
 /// (the document's default spot light misses it and the scene has no ambient light): seen from
-/// the side the light shines on (standard view 4), its pixels are not darker than 20 % grey in
-/// the flat and the smooth render mode (FreeFormModelerLit3.png and ...5.png).
+/// the default view (standard view 0, which the window opens in), its pixels are not darker than
+/// 20 % grey in the flat and the smooth render mode (FreeFormModelerLit3.png and ...5.png).
 TEST_F(FreeFormScreen, TheObjectIsLitByTheModelersOwnLight) {
     FreeFormModelerModule& modeler = Open(AddSolid(fWorld.Scene(), 1));
     EVView& view = *modeler.GetView();
     modeler.Activate(true);
     modeler.ResetView();
-    modeler.SetStandardView(kFirstStandardViewCommand + 4);
+    harness::RunUntilIdle(); // the camera's change notice reaches the view first
     view.SetPreviewFlag(true);
     TExtrusionObject& object = *modeler.GetExtrusion();
     TShape2D* square = object.GetSection(1)->GetDrawing()->GetRoot().GetChild(1);

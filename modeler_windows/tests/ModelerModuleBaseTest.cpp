@@ -150,9 +150,10 @@ TEST_F(ModelerWindow, AttachingMakesAParallelCameraAndALightThatShowsTheObject) 
     light->GetTemplateParameter('dire', &direction);
     light->GetTemplateParameter('brit', &brightness);
     light->GetTemplateParameter('colo', &colour);
-    EXPECT_NEAR(-0.70711f, direction.x, 1e-5f);
+    // Towards the light: it travels along (-0.70711, 0, -0.70711).
+    EXPECT_NEAR(0.70711f, direction.x, 1e-5f);
     EXPECT_NEAR(0.0f, direction.y, 1e-5f);
-    EXPECT_NEAR(-0.70711f, direction.z, 1e-5f);
+    EXPECT_NEAR(0.70711f, direction.z, 1e-5f);
     EXPECT_FLOAT_EQ(1.0f, brightness);
     // 200/255 of full strength, not the 0.3 % that 200/65536 would give.
     float r = 0, g = 0, b = 0;

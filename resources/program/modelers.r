@@ -353,7 +353,7 @@ resource 'View' 9365 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 150 300  byte 4 byte 4
+        short 1  point32 0 0  point32 172 300  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'NAME', freed on close, centred, title 'STR#' 9365/1

@@ -1,8 +1,11 @@
 // The properties palette (command 9312): its window, the container of a tab set, the message
 // view, the tab sets, its texts, its alerts and its preference record 'PPal'.
 //
-// The window 'View' 8500 ('PPWi', floating, 320 x 220, title 'STR#' 2102/2) holds the content host
-// 'CONT' and below it the apply area 'APPN' with the auto-apply box 'AUTO' (event 4) and the buttons
+// The window 'View' 8500 ('PPWi', floating, 339 x 226 with its caption and frame around the 320 x
+// 220 of its views, title 'STR#' 2102/2) holds the content host 'CONT' (erased before its content
+// draws; it and the apply area follow the window's size, so their sizes here are the window's
+// less 36 in height for 'CONT', and they lose the caption and frame when the window opens) and
+// below it the apply area 'APPN' with the auto-apply box 'AUTO' (event 4) and the buttons
 // 'REST' and 'APLY' (event 3). A tab set is a container of 'View' 8501: the tab view 'TABV' and its
 // host 'HOST', which takes the shared pages. 'View' 8502 is the message view: 'MESS' (text from
 // 'STR#' 8511) centred in the palette. View coordinates are {v, h}.
@@ -55,7 +58,7 @@ resource 'View' 8500 {
     version 1
     object "TPropertiesPalette" {
         ostype 'PPWi'  boolean true  long 32767  short 0
-        short 1  point32 60 560  point32 320 220  byte 4 byte 4
+        short 1  point32 60 560  point32 339 226  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a floating palette with close box, resizable, floating; title 'STR#' 2102/2
@@ -63,14 +66,21 @@ resource 'View' 8500 {
         short 2
         object "KView" {
             ostype 'CONT'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 284 220  byte 1 byte 1
+            short 1  point32 0 0  point32 303 226  byte 1 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
-            short -1  short 1  null  null  long 0  ostype '    '
+            short -1  short 1  null
+            // Erased before its content draws: a page that does not fill it never shows the
+            // content it replaced.
+            object "KDrawerList" {
+                short 0  short 0  long 0  long 1
+                byte 10  object "KEraseDrawer" { ostype 'eras'  byte 1 }
+            }
+            long 0  ostype '    '
             short 0
         }
         object "KView" {
             ostype 'APPN'  boolean true  long 32767  short 0
-            short 1  point32 284 0  point32 36 220  byte 4 byte 1
+            short 1  point32 284 0  point32 36 226  byte 4 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 3

@@ -35,12 +35,12 @@ resource 'prwk' 1 {
     text "  wind {\r\n"
     text "   winf {\r\n"
     text "    type 1347442537\r\n"  // properties palette 'PPWi'
-    text "    locH 1052\r\n    locV 64\r\n    sizH 220\r\n    sizV 320\r\n"
+    text "    locH 1046\r\n    locV 64\r\n    sizH 226\r\n    sizV 339\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1130452841\r\n"  // camera window 'CaWi'
-    text "    locH 1072\r\n    locV 400\r\n    sizH 200\r\n    sizV 334\r\n"
+    text "    locH 1072\r\n    locV 404\r\n    sizH 200\r\n    sizV 334\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
@@ -84,12 +84,12 @@ resource 'prwk' 1 {
     text "  wind {\r\n"
     text "   winf {\r\n"
     text "    type 1347442537\r\n"  // properties palette 'PPWi'
-    text "    locH 796\r\n    locV 64\r\n    sizH 220\r\n    sizV 320\r\n"
+    text "    locH 790\r\n    locV 64\r\n    sizH 226\r\n    sizV 339\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
     text "    type 1130452841\r\n"  // camera window 'CaWi'
-    text "    locH 816\r\n    locV 400\r\n    sizH 200\r\n    sizV 334\r\n"
+    text "    locH 816\r\n    locV 404\r\n    sizH 200\r\n    sizV 334\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
@@ -133,7 +133,7 @@ resource 'prwk' 1 {
     text "  wind {\r\n"
     text "   winf {\r\n"
     text "    type 1347442537\r\n"  // properties palette 'PPWi'
-    text "    locH 412\r\n    locV 64\r\n    sizH 220\r\n    sizV 320\r\n"
+    text "    locH 406\r\n    locV 64\r\n    sizH 226\r\n    sizV 339\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
