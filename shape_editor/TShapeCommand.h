@@ -67,26 +67,40 @@ public:
     TShapeEditObserver* GetObserver() const { return fObserver.get(); }
     TShapeEditor* GetEditor() const { return fEditor; }
     TShapeDocument* GetDrawing() const { return fDrawing; }
+    /// With `skip` (off by default), Undo and Redo leave the drawing as it is and only call the
+    /// observer and the editor: for host editors whose observer rebuilds the drawing itself.
+    /// Since such a host may then replace any record of the drawing, the split-segment and
+    /// delete-point commands free what their DoIt took out of the drawing right after it, before
+    /// the observer's AfterDo, and hold nothing of the drawing from then on.
+    void SetSkipUndoRedoWork(bool skip) { fSkipUndoRedoWork = skip; }
+    bool SkipsUndoRedoWork() const { return fSkipUndoRedoWork; }
 
     /// BeforeDo, `ApplyEdit`, AfterDo, `CommandDone`.
     void DoIt() override;
-    /// BeforeUndo, `RevertEdit`, AfterUndo, `CommandUndone`.
+    /// BeforeUndo, `RevertEdit` (unless skipped), AfterUndo, `CommandUndone`.
     void UndoIt() override;
 
 protected:
     /// The command's work and its reversal.
     virtual void ApplyEdit() = 0;
     virtual void RevertEdit() = 0;
+    /// After a DoIt whose undo work is skipped: frees the records it will never put back.
+    virtual void ReleaseUndoRecords() {}
     /// What RedoIt opens with where it is not DoIt.
     enum class RedoOpening { BeforeDo, BeforeRedo };
-    /// `opening`, `ApplyEdit`, AfterRedo, `CommandRedone`.
+    /// `opening`, `ApplyEdit` (unless skipped), AfterRedo, `CommandRedone`.
     void RedoEdit(RedoOpening opening);
-    /// Whose records the command holds now.
-    EditState GetEditState() const { return IsDone() ? EditState::Done : EditState::Undone; }
+    /// Whose records the command holds now: those of the edit as the drawing last took it.
+    EditState GetEditState() const { return fApplied ? EditState::Done : EditState::Undone; }
 
     TShapeEditor* fEditor;
     TShapeDocument* fDrawing;
     std::unique_ptr<TShapeEditObserver> fObserver;
+
+private:
+    bool fSkipUndoRedoWork = false;
+    /// Whether the drawing holds the edit (DoIt applied it and no Undo reverted it).
+    bool fApplied = false;
 };
 
 /// 1553: splits a segment of a path at a parameter; the new middle point is selected.
@@ -99,12 +113,14 @@ public:
     /// BeforeDo, the work of DoIt, AfterRedo, `CommandRedone`.
     void RedoIt() override;
 
-    TSegment* GetFirstHalf() const { return fEdit->GetFirstHalf(); }
-    TSegment* GetSecondHalf() const { return fEdit->GetSecondHalf(); }
+    /// The halves; null once the records were released (`SetSkipUndoRedoWork`).
+    TSegment* GetFirstHalf() const { return fEdit ? fEdit->GetFirstHalf() : nullptr; }
+    TSegment* GetSecondHalf() const { return fEdit ? fEdit->GetSecondHalf() : nullptr; }
 
 protected:
     void ApplyEdit() override;
     void RevertEdit() override;
+    void ReleaseUndoRecords() override;
 
 private:
     /// `SplitSegment` at t with the new points selected; but outside host editors a cubic whose
@@ -147,6 +163,7 @@ public:
 protected:
     void ApplyEdit() override;
     void RevertEdit() override;
+    void ReleaseUndoRecords() override;
 
 private:
     TPathShape* fPath;
