@@ -1,11 +1,31 @@
 // modeler_windows/TPathPlaneEditor.h - the editor of one of the free-form modeler's two path
 // panes: the path's projection (and the envelope curves) on the side plane (y, z) or on the
-// plan plane (x, y).
-//
-// FIXME(Modelers 6): the path-plane menus, commands and edit hooks are not built yet.
+// plan plane (x, y). Every 2D edit becomes an edit of the 3D path through the edit hooks its
+// factories attach (PathEditHooks.h); the drawings are then rebuilt from the 3D path.
 #pragma once
 
+#include "foundation/Vector.h"
 #include "modeler_windows/TPlaneEditor.h"
+
+#include <cstdint>
+
+class TPathShape;
+struct TControlPoint;
+
+/// The two envelope curves of a path plane: top (side plane) or left (plan plane) first.
+enum class EnvelopeCurve { Primary, Secondary };
+
+/// Path-plane alerts: the pen's target curve is closed; a tool or deletion the path plane
+/// refuses; a shape-structure command there; deleting from a loop of four vertices or fewer.
+constexpr int16_t kClosedTargetAlert = 9503;
+constexpr int16_t kPathPlaneToolAlert = 9506;
+constexpr int16_t kPathPlaneStructureAlert = 9507;
+constexpr int16_t kSmallLoopAlert = 9515;
+/// The path import: no path, only the first path used, no section outline, a one-point path.
+constexpr int16_t kNoImportedPathAlert = 9516;
+constexpr int16_t kFirstPathOnlyAlert = 9517;
+constexpr int16_t kNoSectionOutlineAlert = 9518;
+constexpr int16_t kOnePointPathAlert = 9519;
 
 /// A path pane's editor; the two path editors know each other.
 class TPathPlaneEditor final : public TPlaneEditor {
@@ -16,6 +36,81 @@ public:
     bool IsSidePlane() const { return fSidePlane; }
     void SetTwin(TPathPlaneEditor* twin) { fTwin = twin; }
     TPathPlaneEditor* GetTwin() const { return fTwin; }
+
+    // Plane and curves ---------------------------------------------------------------------------
+
+    /// The 3D point a plane point (u, v) stands for: (0, u, v) in the side plane, (u, v, 0) in
+    /// the other.
+    Vector3 PlaneToSpace(Vector2 point) const;
+    /// The path's projection: the first top-level shape of the drawing (null without one).
+    TPathShape* GetPathShape() const;
+    /// With the envelope on, the primary (top / left) or secondary (bottom / right) envelope
+    /// curve; null when the drawing holds none.
+    TPathShape* GetEnvelopeCurve(EnvelopeCurve which) const;
+    /// The envelope side of `curve`: 0 top, 1 bottom (side plane), 2 right, 3 left (plan
+    /// plane); -1 for a shape that is no envelope curve of this drawing.
+    int16_t EnvelopeSide(const TPathShape* curve) const;
+    /// Both drawings brought in step with the 3D path (`TExtrusionObject::SyncProjectionDrawings`,
+    /// the side plane's drawing as the profile): `insertAt`, `deleteAt` the 2D point the twin's
+    /// drawing gains or loses (0 for none); `pathBeingEdited` keeps its open ends.
+    void RefreshDrawings(int32_t insertAt, int32_t deleteAt, TPathShape* pathBeingEdited);
+    /// The one selected point when exactly one point of exactly one curve of the drawing is
+    /// selected, and its curve in `curve`; null (and `curve` null) otherwise.
+    TControlPoint* GetSingleSelectedPoint(TPathShape*& curve) const;
+    /// The curve the pen extends: the base's answer when a path is selected; otherwise the path
+    /// projection (sweep on or envelope off) or the primary envelope curve. Alert 9503 and the
+    /// silent failure 0 when that curve is closed.
+    TPathShape* GetTargetPath(uint8_t& atEnd);
+
+    // Overrides ----------------------------------------------------------------------------------
+
+    /// The section editor's menus; then the clipboard, group, scale and rotate commands off;
+    /// 9527 / 9529 for a single selected point with an automatic / a manual section.
+    void SetupMenus() override;
+    /// 38 and 9520 import a path from a drawing file; 9527 and 9529 make the selected point's
+    /// section manual or automatic; others the section editor's.
+    bool DoMenuCommand(int32_t command) override;
+    TPathShape* GetOpenPathEnd(uint8_t& atEnd) override;
+
+    // Factories: the path plane refuses shape tools, rotation and structure commands (alerts
+    // 9506, 9507, then the silent failure 0) and attaches the path edit hooks to the rest.
+    KCommand* NewReplaceShapesCommand(int32_t number, KCommandHandler* handler,
+                                      std::unique_ptr<TPointerList> oldShapes,
+                                      std::unique_ptr<TPointerList> newShapes, bool select) override;
+    KCommand* NewGroupCommand(int32_t number, KCommandHandler* handler) override;
+    KCommand* NewUngroupCommand(int32_t number, KCommandHandler* handler, TShapeGroup* group) override;
+    KCommand* NewFillGroupCommand(int32_t number, KCommandHandler* handler) override;
+    KCommand* NewReorderCommand(int32_t number, KCommandHandler* handler, TShape2D* shape,
+                                bool toFront) override;
+    KCommand* NewMoveTracker(int32_t number, KCommandHandler* handler, Point32 start,
+                             std::unique_ptr<TPointerList> shapes, TControlPoint* point) override;
+    KCommand* NewHandleTracker(int32_t number, KCommandHandler* handler, Point32 start, TPathShape* path,
+                               TControlPoint* handle, int16_t mode) override;
+    KCommand* NewRotateTracker(int32_t number, KCommandHandler* handler, Point32 start,
+                               TShape2D* shape) override;
+    KCommand* NewPenTracker(int32_t number, KCommandHandler* handler, Point32 start) override;
+    KCommand* NewConvertPointTracker(int32_t number, KCommandHandler* handler, Point32 start,
+                                     TPathShape* path, TControlPoint* point) override;
+    KCommand* NewBreakHandleTracker(int32_t number, KCommandHandler* handler, Point32 start,
+                                    TPathShape* path, TControlPoint* handle) override;
+    KCommand* NewSplitSegmentCommand(int32_t number, KCommandHandler* handler, TPathShape* path,
+                                     TSegment* segment, float t) override;
+    KCommand* NewDeletePointCommand(int32_t number, KCommandHandler* handler, TPathShape* path,
+                                    TControlPoint* point) override;
+    /// The split-segment command of the segment that starts at the path's first selected point,
+    /// at t = 0.5.
+    KCommand* NewSubdivideCommand(int32_t number, KCommandHandler* handler, TPathShape* path) override;
+    /// Refused silently (failure 0).
+    KCommand* NewOpenAtSegmentCommand(int32_t number, KCommandHandler* handler, TPathShape* path,
+                                      TSegment* segment) override;
+    KCommand* NewCutPathCommand(int32_t number, KCommandHandler* handler, TPathShape* path,
+                                TSegment* segment) override;
+    KCommand* NewRectangleTracker(int32_t number, KCommandHandler* handler, Point32 start) override;
+    KCommand* NewOvalTracker(int32_t number, KCommandHandler* handler, Point32 start) override;
+    KCommand* NewPolygonTracker(int32_t number, KCommandHandler* handler, Point32 start) override;
+    KCommand* NewRoundRectTracker(int32_t number, KCommandHandler* handler, Point32 start) override;
+    /// New text has no place in a path plane: alert 9507, then the silent failure 0.
+    void PrepareNewText(TTextShape* shape) override;
 
 private:
     bool fSidePlane;
