@@ -39,6 +39,9 @@ public:
 
     int16_t GetMode() const { return fMode; }
     TControlPoint* GetHandle() const { return fHandle; }
+    /// The path point whose handle is dragged.
+    TControlPoint* GetAnchor() const { return fAnchor; }
+    TPathShape* GetPath() const { return fPath; }
     TControlPoint* GetOpposite() const { return fOpposite; }
 
 protected:
@@ -74,6 +77,11 @@ public:
     void RedoIt() override;
 
     TSegment* GetNewSegment() const { return fNewSegment; }
+    bool IsNewPath() const { return fNewPath != 0; }
+    /// Whether the click closed the path.
+    bool IsClosing() const { return fClose != 0; }
+    /// Whether the path grew at its last point (else at its first).
+    bool IsAtEnd() const { return fAtEnd != 0; }
 
 private:
     /// Selects `point` alone in the path.

@@ -67,10 +67,15 @@ public:
     TShapeEditObserver* GetObserver() const { return fObserver.get(); }
     TShapeEditor* GetEditor() const { return fEditor; }
     TShapeDocument* GetDrawing() const { return fDrawing; }
+    /// With `skip` (off by default), Undo and Redo leave the drawing as it is and only call the
+    /// observer and the editor: for host editors whose observer rebuilds the drawing itself.
+    /// The command then keeps the records of the drawing as DoIt left it.
+    void SetSkipUndoRedoWork(bool skip) { fSkipUndoRedoWork = skip; }
+    bool SkipsUndoRedoWork() const { return fSkipUndoRedoWork; }
 
     /// BeforeDo, `ApplyEdit`, AfterDo, `CommandDone`.
     void DoIt() override;
-    /// BeforeUndo, `RevertEdit`, AfterUndo, `CommandUndone`.
+    /// BeforeUndo, `RevertEdit` (unless skipped), AfterUndo, `CommandUndone`.
     void UndoIt() override;
 
 protected:
@@ -79,14 +84,19 @@ protected:
     virtual void RevertEdit() = 0;
     /// What RedoIt opens with where it is not DoIt.
     enum class RedoOpening { BeforeDo, BeforeRedo };
-    /// `opening`, `ApplyEdit`, AfterRedo, `CommandRedone`.
+    /// `opening`, `ApplyEdit` (unless skipped), AfterRedo, `CommandRedone`.
     void RedoEdit(RedoOpening opening);
-    /// Whose records the command holds now.
-    EditState GetEditState() const { return IsDone() ? EditState::Done : EditState::Undone; }
+    /// Whose records the command holds now: those of the edit as the drawing last took it.
+    EditState GetEditState() const { return fApplied ? EditState::Done : EditState::Undone; }
 
     TShapeEditor* fEditor;
     TShapeDocument* fDrawing;
     std::unique_ptr<TShapeEditObserver> fObserver;
+
+private:
+    bool fSkipUndoRedoWork = false;
+    /// Whether the drawing holds the edit (DoIt applied it and no Undo reverted it).
+    bool fApplied = false;
 };
 
 /// 1553: splits a segment of a path at a parameter; the new middle point is selected.

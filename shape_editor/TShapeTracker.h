@@ -52,6 +52,11 @@ public:
     TShapeDocument* GetDrawing() const { return fDrawing; }
     /// Whether the drag ended without a change.
     bool IsAbandoned() const { return fAbandoned != 0; }
+    /// With `skip` (off by default), the selection-move, handle, point-conversion and pen
+    /// trackers leave the drawing as it is on Undo and Redo and only call the observer and the
+    /// editor: for host editors whose observer rebuilds the drawing itself.
+    void SetSkipUndoRedoWork(bool skip) { fSkipUndoRedoWork = skip ? 1 : 0; }
+    bool SkipsUndoRedoWork() const { return fSkipUndoRedoWork != 0; }
 
     /// AfterDo, `TShapeEditor::CommandDone`. Subclasses open with BeforeDo and end with this.
     void DoIt() override;
@@ -94,6 +99,7 @@ protected:
     TShapeDocument* fDrawing;
     std::unique_ptr<TShapeEditObserver> fObserver;
     uint8_t fAbandoned = 0;
+    uint8_t fSkipUndoRedoWork = 0;
 };
 
 /// 1550: drags the selected shapes and points.
