@@ -5,15 +5,13 @@
 #pragma once
 
 #include "foundation/Vector.h"
+#include "modeler_windows/PathEditHooks.h"
 #include "modeler_windows/TPlaneEditor.h"
 
 #include <cstdint>
 
 class TPathShape;
 struct TControlPoint;
-
-/// The two envelope curves of a path plane: top (side plane) or left (plan plane) first.
-enum class EnvelopeCurve { Primary, Secondary };
 
 /// Path-plane alerts: the pen's target curve is closed; a tool or deletion the path plane
 /// refuses; a shape-structure command there; deleting from a loop of four vertices or fewer.
@@ -28,32 +26,32 @@ constexpr int16_t kNoSectionOutlineAlert = 9518;
 constexpr int16_t kOnePointPathAlert = 9519;
 
 /// A path pane's editor; the two path editors know each other.
-class TPathPlaneEditor final : public TPlaneEditor {
+class TPathPlaneEditor final : public TPlaneEditor, public TPathPlaneSite {
 public:
     /// `sidePlane`: the pane of the path's second and third coordinates.
     TPathPlaneEditor(FreeFormModelerModule& module, EVView& view, WorkingBoxPlane& plane, bool sidePlane);
 
-    bool IsSidePlane() const { return fSidePlane; }
+    bool IsSidePlane() const override { return fSidePlane; }
     void SetTwin(TPathPlaneEditor* twin) { fTwin = twin; }
     TPathPlaneEditor* GetTwin() const { return fTwin; }
 
-    // Plane and curves ---------------------------------------------------------------------------
+    // The path plane the hooks work in -----------------------------------------------------------
 
-    /// The 3D point a plane point (u, v) stands for: (0, u, v) in the side plane, (u, v, 0) in
-    /// the other.
-    Vector3 PlaneToSpace(Vector2 point) const;
-    /// The path's projection: the first top-level shape of the drawing (null without one).
-    TPathShape* GetPathShape() const;
-    /// With the envelope on, the primary (top / left) or secondary (bottom / right) envelope
-    /// curve; null when the drawing holds none.
-    TPathShape* GetEnvelopeCurve(EnvelopeCurve which) const;
-    /// The envelope side of `curve`: 0 top, 1 bottom (side plane), 2 right, 3 left (plan
-    /// plane); -1 for a shape that is no envelope curve of this drawing.
-    int16_t EnvelopeSide(const TPathShape* curve) const;
-    /// Both drawings brought in step with the 3D path (`TExtrusionObject::SyncProjectionDrawings`,
-    /// the side plane's drawing as the profile): `insertAt`, `deleteAt` the 2D point the twin's
-    /// drawing gains or loses (0 for none); `pathBeingEdited` keeps its open ends.
-    void RefreshDrawings(int32_t insertAt, int32_t deleteAt, TPathShape* pathBeingEdited);
+    TExtrusionObject* GetExtrusionObject() override { return GetObject(); }
+    /// (0, u, v) in the side plane, (u, v, 0) in the other.
+    Vector3 PlaneToSpace(Vector2 point) override;
+    TShapeDocument* GetPlaneDrawing() override;
+    TPathPlaneSite* GetTwinSite() override { return fTwin; }
+    /// The first top-level shape of the drawing when it is a path.
+    TPathShape* GetPathShape() override;
+    /// Top-level shapes 2 and 3: top then bottom in the side plane, right then left in the
+    /// other; primary is top or left.
+    void GetEnvelopeCurve(TPathShape*& primary, TPathShape*& secondary) override;
+    int32_t EnvelopeSide(const TPathShape* curve) override;
+    /// `SyncProjectionDrawings` with the side editor's drawing as the profile; both panes are
+    /// redrawn.
+    void RefreshDrawings(int32_t insertAt, int32_t deleteAt, TPathShape* pathBeingEdited) override;
+
     /// The one selected point when exactly one point of exactly one curve of the drawing is
     /// selected, and its curve in `curve`; null (and `curve` null) otherwise.
     TControlPoint* GetSingleSelectedPoint(TPathShape*& curve) const;
@@ -91,8 +89,8 @@ public:
     KCommand* NewPenTracker(int32_t number, KCommandHandler* handler, Point32 start) override;
     KCommand* NewConvertPointTracker(int32_t number, KCommandHandler* handler, Point32 start,
                                      TPathShape* path, TControlPoint* point) override;
-    KCommand* NewBreakHandleTracker(int32_t number, KCommandHandler* handler, Point32 start,
-                                    TPathShape* path, TControlPoint* handle) override;
+    KCommand* NewBreakHandleTracker(int32_t number, KCommandHandler* handler, Point32 start, TPathShape* path,
+                                    TControlPoint* handle) override;
     KCommand* NewSplitSegmentCommand(int32_t number, KCommandHandler* handler, TPathShape* path,
                                      TSegment* segment, float t) override;
     KCommand* NewDeletePointCommand(int32_t number, KCommandHandler* handler, TPathShape* path,

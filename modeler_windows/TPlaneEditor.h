@@ -135,8 +135,8 @@ public:
     KCommand* NewPenTracker(int32_t number, KCommandHandler* handler, Point32 start) override;
     KCommand* NewConvertPointTracker(int32_t number, KCommandHandler* handler, Point32 start,
                                      TPathShape* path, TControlPoint* point) override;
-    KCommand* NewBreakHandleTracker(int32_t number, KCommandHandler* handler, Point32 start,
-                                    TPathShape* path, TControlPoint* handle) override;
+    KCommand* NewBreakHandleTracker(int32_t number, KCommandHandler* handler, Point32 start, TPathShape* path,
+                                    TControlPoint* handle) override;
     KCommand* NewRectangleTracker(int32_t number, KCommandHandler* handler, Point32 start) override;
     KCommand* NewOvalTracker(int32_t number, KCommandHandler* handler, Point32 start) override;
     KCommand* NewPolygonTracker(int32_t number, KCommandHandler* handler, Point32 start) override;
@@ -201,7 +201,8 @@ private:
 class TViewRedrawHook final : public TShapeEditObserver {
 public:
     explicit TViewRedrawHook(TPlaneEditor& editor) : TShapeEditObserver(0), fEditor(editor) {}
-    void TrackMouseHook(int32_t phase, Point32 anchor, Point32 previous, Point32 current, bool moved) override;
+    void TrackMouseHook(int32_t phase, Point32 anchor, Point32 previous, Point32 current,
+                        bool moved) override;
 
 private:
     TPlaneEditor& fEditor;
