@@ -3,6 +3,7 @@
 
 #include "app/ComponentDocumentMakers.h"
 #include "app/JobSceneDocuments.h"
+#include "app/OutlineImportTypes.h"
 #include "app/PreferencesDialog.h"
 #include "app/ProgramCommandNames.h"
 #include "app/SceneOps.h"
@@ -572,7 +573,8 @@ void TSceneApplication::GetFileTypes(int32_t kind, TPointerList& types) {
     default:
         break;
     }
-    // FIXME: every kind ends with the outline import types once the outline importers list them.
+    // Every kind ends with the outline import types; only the outline import's kind gets any.
+    AddOutlineImportTypes(kind, types);
 }
 
 KDocument* TSceneApplication::NewDocumentObject(int32_t kind, KFileSpec* file, OSType type) {

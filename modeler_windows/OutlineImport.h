@@ -10,6 +10,7 @@
 // thread.
 #pragma once
 
+#include "app/OutlineImportTypes.h"
 #include "framework/KFileType.h"
 
 #include <cstdint>
@@ -20,11 +21,6 @@ class TPointerList;
 class TShapeDrawing;
 class TStream;
 
-/// The document kind of the outline import's open dialog.
-constexpr int32_t kOutlineImportKind = 9520;
-/// The file types of the built-in readers: Illustrator and EPS, Windows metafiles.
-constexpr int16_t kIllustratorFileTypes = 9500;
-constexpr int16_t kMetafileFileTypes = 9502;
 /// The string list whose item 1 is the import's progress message.
 constexpr int16_t kOutlineImportStrings = 9505;
 /// The alert for a file no reader takes, and the question before a drawing of many paths.
@@ -36,8 +32,8 @@ constexpr int16_t kManyPathsGoOnItem = 2;
 constexpr int32_t kManyPathsCount = 11;
 /// The import's scale: 1/28.8 as the float the plane editors use for new text.
 constexpr float kOutlineImportScale = 0.034722224f;
-/// The access mode the readers open a file with (read only).
-constexpr int32_t kOutlineReadAccess = 0x4000;
+/// The readers open a file for reading with a buffer of this many bytes, as file documents do.
+constexpr int32_t kOutlineReadBuffer = 0x4000;
 
 /// Document types and creators of outline files.
 constexpr OSType kIllustratorType = 'AI3 ';
@@ -68,11 +64,12 @@ bool IsIllustratorOutlineFile(OSType type, OSType creator);
 bool HasIllustratorHeader(KFileSpec& file);
 /// Whether `type` is a Windows metafile's.
 bool IsWmfFile(OSType type);
-/// Whether the global filter registry has an import filter for the file's document type.
+/// Whether the global filter registry has an import filter for the file's document type; false
+/// without a registry.
 bool CanImportWithFilter(KFileSpec& file);
 
-/// The readers: each reads the file into `drawing`. The file readers open it with access mode
-/// 0x4000 and close it on every way out (a failure passes on after the close); the filter's
+/// The readers: each reads the file into `drawing`. The file readers open it for reading (buffer
+/// 0x4000) and close it on every way out (a failure passes on after the close); the filter's
 /// drawing is then flipped vertically (matrix 1, 0, 0, -1), as filters send it upside down.
 void ReadIllustratorOutline(KFileSpec& file, TShapeDrawing& drawing);
 void ReadMetafileOutline(KFileSpec& file, TShapeDrawing& drawing);
