@@ -80,13 +80,13 @@ void THandleTracker::DoIt() {
 
 void THandleTracker::UndoIt() {
     if (fObserver) fObserver->BeforeUndo();
-    SwapHandles();
+    if (!fSkipUndoRedoWork) SwapHandles();
     TShapeTracker::UndoIt();
 }
 
 void THandleTracker::RedoIt() {
     if (fObserver) fObserver->BeforeRedo();
-    SwapHandles();
+    if (!fSkipUndoRedoWork) SwapHandles();
     TShapeTracker::RedoIt();
 }
 
@@ -182,6 +182,10 @@ void TPenTracker::DoIt() {
 }
 
 void TPenTracker::UndoIt() {
+    if (fSkipUndoRedoWork) {
+        THandleTracker::UndoIt();
+        return;
+    }
     if (fNewPath) {
         fDrawing->GetRoot().RemoveChild(fPath);
     } else if (fNewSegment) {
@@ -202,6 +206,10 @@ void TPenTracker::UndoIt() {
 }
 
 void TPenTracker::RedoIt() {
+    if (fSkipUndoRedoWork) {
+        THandleTracker::RedoIt();
+        return;
+    }
     if (fNewPath) {
         fDrawing->GetRoot().AddChild(fPath);
     } else if (fNewSegment) {
@@ -337,12 +345,12 @@ void TConvertPointTracker::SwapSegments() {
 
 void TConvertPointTracker::UndoIt() {
     THandleTracker::UndoIt();
-    SwapSegments();
+    if (!fSkipUndoRedoWork) SwapSegments();
 }
 
 void TConvertPointTracker::RedoIt() {
     THandleTracker::RedoIt();
-    SwapSegments();
+    if (!fSkipUndoRedoWork) SwapSegments();
 }
 
 TConvertPointTracker* MakeConvertPointTracker(int32_t number, KCommandHandler* handler, Point32 start,

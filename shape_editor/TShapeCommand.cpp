@@ -36,13 +36,17 @@ void TShapeCommand::SetObserver(TShapeEditObserver* observer) {
 void TShapeCommand::DoIt() {
     if (fObserver) fObserver->BeforeDo();
     ApplyEdit();
+    fApplied = true;
     if (fObserver) fObserver->AfterDo();
     fEditor->CommandDone(GetCommandNumber());
 }
 
 void TShapeCommand::UndoIt() {
     if (fObserver) fObserver->BeforeUndo();
-    RevertEdit();
+    if (!fSkipUndoRedoWork) {
+        RevertEdit();
+        fApplied = false;
+    }
     if (fObserver) fObserver->AfterUndo();
     fEditor->CommandUndone(GetCommandNumber());
 }
@@ -55,7 +59,10 @@ void TShapeCommand::RedoEdit(RedoOpening opening) {
             fObserver->BeforeRedo();
         }
     }
-    ApplyEdit();
+    if (!fSkipUndoRedoWork) {
+        ApplyEdit();
+        fApplied = true;
+    }
     if (fObserver) fObserver->AfterRedo();
     fEditor->CommandRedone(GetCommandNumber());
 }

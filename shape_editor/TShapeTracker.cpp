@@ -203,13 +203,13 @@ void TMoveTracker::DoIt() {
 
 void TMoveTracker::UndoIt() {
     if (fObserver) fObserver->BeforeUndo();
-    fDrawing->GetRoot().MoveSelected(SubtractVector2(fStart, fCurrent), true, false);
+    if (!fSkipUndoRedoWork) fDrawing->GetRoot().MoveSelected(SubtractVector2(fStart, fCurrent), true, false);
     TShapeTracker::UndoIt();
 }
 
 void TMoveTracker::RedoIt() {
     if (fObserver) fObserver->BeforeRedo();
-    fDrawing->GetRoot().MoveSelected(SubtractVector2(fCurrent, fStart), true, false);
+    if (!fSkipUndoRedoWork) fDrawing->GetRoot().MoveSelected(SubtractVector2(fCurrent, fStart), true, false);
     TShapeTracker::RedoIt();
 }
 

@@ -402,6 +402,23 @@ float TExtrusionObject::RelativePosition(int32_t a, int32_t b, int32_t c) {
     return whole == 0 ? 0 : ControlPolygonLength(a, c) / whole;
 }
 
+void TExtrusionObject::GetNeighbourItems(int32_t point, bool wrap, int32_t& before, int32_t& after) {
+    before = after = 0;
+    const int32_t count = GetItemCount();
+    if (point % 3 != 1 || point < 1 || point > count) Failure(1004);
+    const bool loop = wrap && IsLoop();
+    if (point > 1) {
+        before = point - 1;
+    } else if (loop) {
+        before = count - 1; // the last vertex's in-handle
+    }
+    if (point < count) {
+        after = point + 1;
+    } else if (loop) {
+        after = 2; // the first vertex's out-handle
+    }
+}
+
 void TExtrusionObject::RefreshPath() {
     const int32_t vertices = fPath->GetVertexCount();
     if (vertices == 0) return;

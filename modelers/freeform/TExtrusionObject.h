@@ -163,6 +163,11 @@ public:
     float ControlPolygonLength(int32_t a, int32_t b);
     /// ControlPolygonLength(a, c) / ControlPolygonLength(a, b); 0 when the latter is 0.
     float RelativePosition(int32_t a, int32_t b, int32_t c);
+    /// The handle items around vertex item `point`: `before` its in-handle, `after` its
+    /// out-handle; 0 for one that is not an item (the first vertex's in-handle, the last one's
+    /// out-handle). With `wrap` on a loop those of the first and last vertex (which stand on one
+    /// point) are taken from the other end. Raises 1004 when `point` is not a vertex position.
+    void GetNeighbourItems(int32_t point, bool wrap, int32_t& before, int32_t& after);
     /// Recomputes the automatic section at vertex item `item` from the nearest manual sections
     /// before and after it: twist and outline blended by relative position, or copied from the
     /// only one; stretched by the mitre factor with the sweep flag. Raises 1004 without a manual

@@ -174,6 +174,39 @@ TEST(ExtrusionGeometry, LoopNeedsMoreThanSixItemsAndClosureOrEqualEnds) {
     }
 }
 
+TEST(ExtrusionGeometry, NeighbourItemsAreTheHandlesAroundAVertex) {
+    // Three open vertices (7 items) and a closed loop of four (10 items).
+    MasterPtr open = ObjectWith({{{0, 0, 0}, Square(1)}, {{0, 2, 0}, nullptr}, {{0, 4, 0}, Square(1)}});
+    MasterPtr loop = ObjectWith(
+        {{{0, 0, 0}, Square(1)}, {{0, 2, 0}, nullptr}, {{2, 2, 0}, nullptr}, {{0, 0, 0}, nullptr}});
+    ASSERT_TRUE(loop->IsLoop());
+    struct Case {
+        TExtrusionObject* object;
+        int32_t point;
+        bool wrap;
+        int32_t before, after;
+    };
+    const Case cases[] = {
+        {open.get(), 4, false, 3, 5}, // vertex 2: items 3k - 3 and 3k - 1
+        {open.get(), 1, false, 0, 2}, // the first in-handle is not an item
+        {open.get(), 7, false, 6, 0}, // nor the last out-handle
+        {open.get(), 1, true, 0, 2},  // no wrapping on an open path
+        {loop.get(), 1, true, 9, 2},  // the last vertex's in-handle, 3v - 3
+        {loop.get(), 10, true, 9, 2}, // the last vertex takes the first one's out-handle
+        {loop.get(), 1, false, 0, 2}, // a loop without wrapping
+        {loop.get(), 7, true, 6, 8},
+    };
+    for (const Case& c : cases) {
+        int32_t before = -1, after = -1;
+        c.object->GetNeighbourItems(c.point, c.wrap, before, after);
+        EXPECT_EQ(c.before, before) << c.point << (c.wrap ? " wrapped" : "");
+        EXPECT_EQ(c.after, after) << c.point << (c.wrap ? " wrapped" : "");
+    }
+    int32_t before = 0, after = 0;
+    for (int32_t notAVertex : {0, 2, 3, 8, 10})
+        EXPECT_FAILURE(open->GetNeighbourItems(notAVertex, false, before, after), 1004);
+}
+
 TEST(ExtrusionGeometry, RefreshKeepsTheLastVertexOfALoopOnTheFirst) {
     MasterPtr object = ObjectWith({{{0, 0, 0}, Square(1)}, {{0, 2, 0}, Square(1)}, {{2, 2, 0}, Square(1)}});
     object->fEnvelopeSymmetric = 0;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace THandleTrackerTestFile {
@@ -223,6 +224,78 @@ TEST_F(THandleTrackerTest, PenDragPullsTheNewPointsHandles) {
     Undo();
     EXPECT_EQ(1, path->CountSegments());
     EXPECT_EQ((Vector2{20, 0}), path->GetLastEndHandle()->Position());
+}
+
+// Host editors that rebuild the drawing themselves --------------------------------------------------
+
+/// Every segment's points, in order: what a skipped undo or redo must leave as it is.
+std::vector<std::vector<Vector2>> Shape(const TPathShape& path) {
+    std::vector<std::vector<Vector2>> points;
+    for (TSegment* segment : Segments(path)) points.push_back(CurvePoints(*segment));
+    return points;
+}
+
+TEST_F(THandleTrackerTest, WithTheSkipFlagUndoAndRedoLeaveTheDrawingAndCallTheObserver) {
+    struct Case {
+        const char* name;
+        std::function<TShapeTracker*(TPathShape*&)> make;
+    };
+    const Case cases[] = {
+        {"move",
+         [this](TPathShape*& path) -> TShapeTracker* {
+             path = AddPath({{0, 0}, {40, 40}});
+             path->GetFirstPoint()->selected = 1;
+             auto* shapes = new TPointerList;
+             shapes->Append(path);
+             return Make<TMoveTracker>({0, 0}, {{5, 0}, {10, 5}}, shapes, nullptr);
+         }},
+        {"handle",
+         [this](TPathShape*& path) -> TShapeTracker* {
+             path = AddCurves({5, 0}, {15, 0});
+             return Make<THandleTracker>({15, 0}, {{15, 10}, {10, 20}}, path, Outgoing(*path), int16_t(0));
+         }},
+        {"convert a point",
+         [this](TPathShape*& path) -> TShapeTracker* {
+             path = AddPath({{0, 0}, {10, 10}, {20, 0}});
+             return MakeConvertPointTracker(1550, &fHandler, Device({10, 10}), fEditor.get(), path,
+                                            path->GetPoint(2));
+         }},
+        {"break a handle",
+         [this](TPathShape*& path) -> TShapeTracker* {
+             path = AddCurves({5, 0}, {15, 0});
+             return new TBreakHandleTracker(1550, &fHandler, Device({15, 0}), fEditor.get(), path,
+                                            Outgoing(*path));
+         }},
+        {"pen",
+         [this](TPathShape*& path) -> TShapeTracker* {
+             path = AddPath({{0, 0}, {20, 0}});
+             path->GetLastPoint()->selected = 1;
+             return MakePenTracker(1550, &fHandler, Device({20, 20}), fEditor.get());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fDrawing->GetRoot().RemoveAllChildren(TShapeGroup::Delete::Yes);
+        fLog.clear();
+        TPathShape* path = nullptr;
+        TShapeTracker* tracker = c.make(path);
+        EXPECT_FALSE(tracker->SkipsUndoRedoWork()) << "off by default";
+        tracker->SetSkipUndoRedoWork(true);
+        tracker->SetFeedback(new TRecordingObserver(fLog));
+        ASSERT_NE(nullptr, RunSteps(tracker, {{12, 10}, {15, 12}}));
+        const auto done = Shape(*path);
+        fLog.clear();
+        Undo();
+        EXPECT_EQ(done, Shape(*path));
+        Redo();
+        EXPECT_EQ(done, Shape(*path));
+        EXPECT_EQ((CallLog{"BeforeUndo", "AfterUndo", "CommandUndone 1550", "BeforeRedo", "AfterRedo",
+                           "CommandRedone 1550"}),
+                  fLog);
+        // Undone without its work, the tracker frees nothing the drawing holds.
+        Undo();
+        fHandler.FreeUndoList();
+    }
 }
 
 } // namespace THandleTrackerTestFile

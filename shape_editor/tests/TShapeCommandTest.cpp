@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace TShapeCommandTestFile {
 
@@ -75,6 +76,53 @@ TEST(TSplitSegmentCommand, ObserverAndHostEditorSeeTheBracketOfDoUndoAndRedo) {
     scene.log.clear();
     scene.Redo();
     EXPECT_EQ(scene.log, (CallLog{"BeforeDo", "AfterRedo", "CommandRedone 1553"}));
+}
+
+TEST(TShapeCommand, WithTheSkipFlagUndoAndRedoLeaveTheDrawingAndCallTheObserver) {
+    struct Case {
+        const char* name;
+        int32_t number;
+        std::function<TShapeCommand*(TEditorScene&, TPathShape*)> make;
+    };
+    const Case cases[] = {
+        {"split", kSplitNumber,
+         [](TEditorScene& scene, TPathShape* path) -> TShapeCommand* {
+             return new TSplitSegmentCommand(kSplitNumber, &scene.handler, scene.editor.get(), path,
+                                             path->GetSegment(2), 0.5f);
+         }},
+        {"delete a point", kPointNumber,
+         [](TEditorScene& scene, TPathShape* path) -> TShapeCommand* {
+             path->LineToCubic(2);
+             return new TDeletePointCommand(kPointNumber, &scene.handler, scene.editor.get(), path,
+                                            path->GetPoint(2));
+         }},
+    };
+    for (const Case& c : cases) {
+        // Undone last (its work skipped), then freed: the command must free only what the drawing
+        // does not hold (AddressSanitizer).
+        for (bool endUndone : {false, true}) {
+            SCOPED_TRACE(c.name);
+            TEditorScene scene(Host::Yes);
+            TPathShape* path = scene.Add(NewPolyline({{0, 0}, {8, 0}, {8, 8}, {0, 8}}));
+            TShapeCommand* command = c.make(scene, path);
+            EXPECT_FALSE(command->SkipsUndoRedoWork()) << "off by default";
+            command->SetSkipUndoRedoWork(true);
+            command->SetObserver(new TRecordingObserver(scene.log));
+            scene.Perform(command);
+            const std::vector<TSegment*> done = Segments(*path);
+            const std::vector<Vector2> points = CurvePoints(*path->GetSegment(path->CountSegments()));
+            scene.log.clear();
+            scene.Undo();
+            EXPECT_EQ(done, Segments(*path));
+            scene.Redo();
+            EXPECT_EQ(done, Segments(*path));
+            EXPECT_EQ(points, CurvePoints(*path->GetSegment(path->CountSegments())));
+            const std::string number = std::to_string(c.number);
+            EXPECT_EQ(scene.log, (CallLog{"BeforeUndo", "AfterUndo", "CommandUndone " + number, "BeforeDo",
+                                          "AfterRedo", "CommandRedone " + number}));
+            if (endUndone) scene.Undo();
+        }
+    }
 }
 
 TEST(TSubdivideCommand, RedoOpensWithBeforeRedo) {
