@@ -172,32 +172,8 @@ bool TPathPlaneEditor::DoMenuCommand(int32_t command) {
         // The imported path is laid against the first manual section's outline.
         TExtrusionSection* first = object->FirstSection();
         if (!first || first->GetOutlineBounds().IsEmpty()) Refuse(kNoSectionOutlineAlert);
-        std::unique_ptr<TPointerList> shapes = ImportOutlineFile(kOutlineImportKind);
-        if (!shapes) return true;
-        std::unique_ptr<TShape2D> copy;
-        try {
-            TShape2D* firstShape = shapes->Count() > 0 ? static_cast<TShape2D*>(shapes->At(1)) : nullptr;
-            TPathShape* path = nullptr;
-            if (firstShape && firstShape->GetKind() == kShapePath)
-                path = static_cast<TPathShape*>(firstShape);
-            else if (firstShape && firstShape->GetKind() == kShapeGroup) {
-                TShape2D* child = static_cast<TShapeGroup*>(firstShape)->GetChild(1);
-                if (child && child->GetKind() == kShapePath) path = static_cast<TPathShape*>(child);
-            }
-            if (!path) Refuse(kNoImportedPathAlert);
-            if (path->CountPoints() <= 1) Refuse(kOnePointPathAlert);
-            if (shapes->Count() > 1 || firstShape->CountPaths() > 1) AlertByIDNoParams(kFirstPathOnlyAlert);
-            // Straight segments become cubics too: the 3D path is built from cubic segments.
-            copy.reset(path->CloneAsCubic(true));
-            auto* copiedPath = static_cast<TPathShape*>(copy.get());
-            if (copiedPath->GetFirstPoint()->x > copiedPath->GetLastPoint()->x) copiedPath->Reverse();
-            FreeShapes(shapes);
-            GetFreeFormCommandEntries().importPath(GetModule(), *copiedPath, command, fSidePlane);
-        } catch (...) {
-            // Failures and silent refusals alike free what the import made.
-            FreeShapes(shapes);
-            throw;
-        }
+        if (std::unique_ptr<TPointerList> shapes = ImportOutlineFile(kOutlineImportKind))
+            ImportPath(std::move(shapes), command);
         return true;
     }
     case kMakeSectionManualCommand:
@@ -217,6 +193,34 @@ bool TPathPlaneEditor::DoMenuCommand(int32_t command) {
     }
     default:
         return TPlaneEditor::DoMenuCommand(command);
+    }
+}
+
+void TPathPlaneEditor::ImportPath(std::unique_ptr<TPointerList> shapes, int32_t command) {
+    std::unique_ptr<TShape2D> copy;
+    try {
+        TShape2D* firstShape =
+            shapes && shapes->Count() > 0 ? static_cast<TShape2D*>(shapes->At(1)) : nullptr;
+        TPathShape* path = nullptr;
+        if (firstShape && firstShape->GetKind() == kShapePath)
+            path = static_cast<TPathShape*>(firstShape);
+        else if (firstShape && firstShape->GetKind() == kShapeGroup) {
+            TShape2D* child = static_cast<TShapeGroup*>(firstShape)->GetChild(1);
+            if (child && child->GetKind() == kShapePath) path = static_cast<TPathShape*>(child);
+        }
+        if (!path) Refuse(kNoImportedPathAlert);
+        if (path->CountPoints() <= 1) Refuse(kOnePointPathAlert);
+        if (shapes->Count() > 1 || firstShape->CountPaths() > 1) AlertByIDNoParams(kFirstPathOnlyAlert);
+        // Straight segments become cubics too: the 3D path is built from cubic segments.
+        copy.reset(path->CloneAsCubic(true));
+        auto* copiedPath = static_cast<TPathShape*>(copy.get());
+        if (copiedPath->GetFirstPoint()->x > copiedPath->GetLastPoint()->x) copiedPath->Reverse();
+        FreeShapes(shapes);
+        GetFreeFormCommandEntries().importPath(GetModule(), *copiedPath, command, fSidePlane);
+    } catch (...) {
+        // Failures and silent refusals alike free what the import made.
+        FreeShapes(shapes);
+        throw;
     }
 }
 

@@ -69,6 +69,11 @@ public:
     /// section manual or automatic; others the section editor's.
     bool DoMenuCommand(int32_t command) override;
     TPathShape* GetOpenPathEnd(uint8_t& atEnd) override;
+    /// The path import's second half, on the imported shapes (taken, with their shapes): alert
+    /// 9516 without a path in the first shape, 9519 for a path of one point (both cancel
+    /// silently), 9517 when there is more than one path (going on); the first path, copied with
+    /// cubic segments and turned to run towards greater x, goes to the module's path import.
+    void ImportPath(std::unique_ptr<TPointerList> shapes, int32_t command);
 
     // Factories: the path plane refuses shape tools, rotation and structure commands (alerts
     // 9506, 9507, then the silent failure 0) and attaches the path edit hooks to the rest.

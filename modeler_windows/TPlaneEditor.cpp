@@ -264,16 +264,8 @@ bool TPlaneEditor::DoMenuCommand(int32_t command) {
     case kImportOutlineCommand:
     case kImportDrawingCommand: {
         if (!fDrawing) return false;
-        std::unique_ptr<TPointerList> shapes = ImportOutlineFile(kOutlineImportKind);
-        if (!shapes) return true;
-        ShapeListGuard guard(shapes);
-        fModule.RequestViewRedraw(kImportRedraw);
-        KCommandHandler* handler = FailIfNull(GetCommandHandler());
-        // The command takes the list and its shapes once it is made.
-        std::unique_ptr<KCommand> made(
-            NewReplaceShapesCommand(command, handler, nullptr, std::move(shapes), true));
-        handler->PostCommand(made.get());
-        made.release();
+        if (std::unique_ptr<TPointerList> shapes = ImportOutlineFile(kOutlineImportKind))
+            InsertImportedShapes(std::move(shapes), command);
         return true;
     }
     case kMakeSectionAutomaticCommand:
@@ -283,6 +275,17 @@ bool TPlaneEditor::DoMenuCommand(int32_t command) {
     default:
         return TShapeEditor::DoMenuCommand(command);
     }
+}
+
+void TPlaneEditor::InsertImportedShapes(std::unique_ptr<TPointerList> shapes, int32_t command) {
+    ShapeListGuard guard(shapes);
+    fModule.RequestViewRedraw(kImportRedraw);
+    KCommandHandler* handler = FailIfNull(GetCommandHandler());
+    // The command takes the list and its shapes once it is made.
+    std::unique_ptr<KCommand> made(
+        NewReplaceShapesCommand(command, handler, nullptr, std::move(shapes), true));
+    handler->PostCommand(made.get());
+    made.release();
 }
 
 void TPlaneEditor::SetLink(TPointMapper* link) {

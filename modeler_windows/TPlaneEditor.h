@@ -111,6 +111,9 @@ public:
     /// 38 and 9520 import a drawing file into the section; 9529 makes the current section
     /// automatic; others the base's.
     bool DoMenuCommand(int32_t command) override;
+    /// The import's second half, on the imported shapes (taken, with their shapes): the view
+    /// goes to its full redraw and the insertion of the shapes is posted.
+    void InsertImportedShapes(std::unique_ptr<TPointerList> shapes, int32_t command);
     /// The base's link, then `SyncPlaneView`.
     void SetLink(TPointMapper* link) override;
     bool AskSize(Vector2& size) override;
