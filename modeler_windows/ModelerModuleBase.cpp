@@ -279,8 +279,8 @@ void ModelerModuleBase::SetupMenus() {
 }
 
 bool ModelerModuleBase::DoKeyEvent(KEvent* event) {
-    if (event && (event->fKeyCode == kCloseReturnKey ||
-                  (event->fKeyCode == kCtrlCloseKey && event->IsCtrlKeyDown()))) {
+    if (event &&
+        (event->fKeyCode == kCloseReturnKey || (event->fKeyCode == kCtrlCloseKey && event->IsCtrlKeyDown()))) {
         DoCommand(kCloseModelerCommand);
         return true;
     }
