@@ -320,9 +320,10 @@ KCommand* TPathPlaneEditor::NewDeletePointCommand(int32_t number, KCommandHandle
                                                   TControlPoint* point) {
     TExtrusionObject* object = GetObject();
     if (!object || !path || path != GetPathShape()) Failure(0);
-    const int32_t vertices = object->GetVertexCount();
-    if (vertices <= 2) Refuse(kPathPlaneToolAlert);
-    if (object->IsLoop() && vertices <= 4) Refuse(kSmallLoopAlert);
+    // Path items: three per vertex, less the first in-handle and the last out-handle.
+    const int32_t items = object->GetItemCount();
+    if (items <= 4) Refuse(kPathPlaneToolAlert);
+    if (object->IsLoop() && items <= 10) Refuse(kSmallLoopAlert);
     const int32_t index = path->IndexOfPoint(point);
     if (index <= 0) Failure(0);
     std::unique_ptr<TDeletePointCommand> command(new TDeletePointCommand(number, handler, this, path, point));
