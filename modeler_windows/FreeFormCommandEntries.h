@@ -30,5 +30,5 @@ struct FreeFormCommandEntries {
 
 /// The entries in use (never null members).
 const FreeFormCommandEntries& GetFreeFormCommandEntries();
-/// Installs `entries` (a null member keeps the default one); answers the previous entries.
+/// Installs `entries` (a null member installs the least form); answers the previous entries.
 FreeFormCommandEntries SetFreeFormCommandEntries(const FreeFormCommandEntries& entries);

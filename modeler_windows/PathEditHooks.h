@@ -175,6 +175,11 @@ protected:
     void Capture(TControlPoint* point);
     /// The tracker's two handle points into 3D on their items.
     void ApplyHandles();
+    /// Keeps the handle items as DoIt left them: a redo puts these back, since the drawing (and
+    /// with it the tracker's handle points) has been rebuilt from the path by then.
+    void SaveDone();
+    /// The handle items take `records`; the path is refreshed.
+    void ApplyRecords(const TPathPointRecord (&records)[2]);
 
     THandleTracker& fTracker;
     TPathShape* fCurve = nullptr;
@@ -188,6 +193,7 @@ protected:
     int32_t fItems[2] = {0, 0};
     TControlPoint* fHandles[2] = {nullptr, nullptr};
     TPathPointRecord fSaved[2];
+    TPathPointRecord fDone[2];
 };
 
 /// What the pen factory did to a two-vertex path before making the pen tracker: the second
@@ -224,12 +230,17 @@ public:
 private:
     bool fAtEnd;
     TPenPreparation fPreparation;
-    /// The section detached by the preparation; owned while off the path.
+    /// The vertex count before the pen added one.
+    int32_t fVerticesBefore = 0;
+    /// The section the preparation took off; owned while off the path.
     TExtrusionSection* fDetached = nullptr;
-    /// The added vertex's section and records while it is off the path.
-    TExtrusionSection* fAddedSection = nullptr;
+    bool fDetachedOffPath = false;
+    /// The added vertex's records (in-handle, centre, out-handle) while it is off the path; its
+    /// section is owned then.
     TPathPointRecord fAdded[3];
     bool fAddedOffPath = false;
+    /// The old end vertex's free handle before and after the pen.
+    TPathPointRecord fOuterBefore, fOuterAfter;
 };
 
 /// Selected points of one curve dragged (selection-move tracker).

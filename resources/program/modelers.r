@@ -720,3 +720,29 @@ resource 'DITL' 9519 {
     icon { rect 10 20 42 52 id 0 disabled }
 }
 // ---- end of plane editors ---------------------------------------------------------------------
+
+// The path-plane edit hooks (PathEditHooks.h): moves and deletions the path planes refuse.
+resource 'ALRT' 9500 { rect 80 100 200 460 items 9500 }
+resource 'DITL' 9500 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "Points of more than one curve are selected. Select points of one curve to move them." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+resource 'ALRT' 9501 { rect 80 100 200 460 items 9501 }
+resource 'DITL' 9501 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "With sweep on, move one envelope point at a time." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+resource 'ALRT' 9510 { rect 80 100 200 460 items 9510 }
+resource 'DITL' 9510 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "This point holds the object's only cross section. It cannot be deleted." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+resource 'ALRT' 9523 { rect 80 100 200 460 items 9523 }
+resource 'DITL' 9523 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "Envelope points at cross sections and between them cannot be moved together. Select one kind only." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
