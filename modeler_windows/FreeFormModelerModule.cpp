@@ -1018,7 +1018,12 @@ void FreeFormModelerModule::UpdateAfterEdit(int32_t command, bool refresh) {
         if (fSectionEditor && fCurrentEditor == fSectionEditor.get()) {
             if (fSection) fSection->RefreshDrawing();
             fExtrusion->RefreshPath();
-            RebuildPathProjections();
+            // The projections are drawn again into the path editors' drawings, which the path
+            // planes' commands may still refer to.
+            if (fProfile && fPlan)
+                fExtrusion->FillProjectionDrawings(fProfile.get(), fPlan.get());
+            else
+                RebuildPathProjections();
             PlaceSectionPlane();
             CentreSectionPlane();
         } else {

@@ -26,7 +26,7 @@ namespace {
 constexpr int32_t kPathPlaneDisabledCommands[] = {103, 104, 105, 140, 141, 1563, 1564, 1568, 1569, 1570};
 
 /// Shows `alert` and cancels the action silently (never returns).
-void Refuse(int16_t alert) {
+void RefuseWithAlert(int16_t alert) {
     AlertByIDNoParams(alert);
     Failure(0);
 }
@@ -141,7 +141,7 @@ TPathShape* TPathPlaneEditor::GetTargetPath(uint8_t& atEnd) {
         curve = primary;
     }
     if (!curve) return nullptr;
-    if (curve->IsClosed()) Refuse(kClosedTargetAlert);
+    if (curve->IsClosed()) RefuseWithAlert(kClosedTargetAlert);
     atEnd = 1;
     return curve;
 }
@@ -171,7 +171,11 @@ bool TPathPlaneEditor::DoMenuCommand(int32_t command) {
         if (!object) return false;
         // The imported path is laid against the first manual section's outline.
         TExtrusionSection* first = object->FirstSection();
-        if (!first || first->GetOutlineBounds().IsEmpty()) Refuse(kNoSectionOutlineAlert);
+        // The outline bounds of a section whose drawing holds nothing read as a point: its drawing's
+        // own bounds tell that it has no outline.
+        if (!first || first->GetOutlineBounds().IsEmpty() || !first->GetDrawing() ||
+            first->GetDrawing()->GetBounds().IsEmpty())
+            RefuseWithAlert(kNoSectionOutlineAlert);
         if (std::unique_ptr<TPointerList> shapes = ImportOutlineFile(kOutlineImportKind))
             ImportPath(std::move(shapes), command);
         return true;
@@ -208,8 +212,8 @@ void TPathPlaneEditor::ImportPath(std::unique_ptr<TPointerList> shapes, int32_t 
             TShape2D* child = static_cast<TShapeGroup*>(firstShape)->GetChild(1);
             if (child && child->GetKind() == kShapePath) path = static_cast<TPathShape*>(child);
         }
-        if (!path) Refuse(kNoImportedPathAlert);
-        if (path->CountPoints() <= 1) Refuse(kOnePointPathAlert);
+        if (!path) RefuseWithAlert(kNoImportedPathAlert);
+        if (path->CountPoints() <= 1) RefuseWithAlert(kOnePointPathAlert);
         if (shapes->Count() > 1 || firstShape->CountPaths() > 1) AlertByIDNoParams(kFirstPathOnlyAlert);
         // Straight segments become cubics too: the 3D path is built from cubic segments.
         copy.reset(path->CloneAsCubic(true));
@@ -233,27 +237,27 @@ TPathShape* TPathPlaneEditor::GetOpenPathEnd(uint8_t& atEnd) {
 KCommand* TPathPlaneEditor::NewReplaceShapesCommand(int32_t, KCommandHandler*, std::unique_ptr<TPointerList>,
                                                     std::unique_ptr<TPointerList>, bool) {
     // The lists go; the shapes of a new list stay the caller's to free when no command takes them.
-    Refuse(kPathPlaneStructureAlert);
+    RefuseWithAlert(kPathPlaneStructureAlert);
     return nullptr;
 }
 
 KCommand* TPathPlaneEditor::NewGroupCommand(int32_t, KCommandHandler*) {
-    Refuse(kPathPlaneStructureAlert);
+    RefuseWithAlert(kPathPlaneStructureAlert);
     return nullptr;
 }
 
 KCommand* TPathPlaneEditor::NewUngroupCommand(int32_t, KCommandHandler*, TShapeGroup*) {
-    Refuse(kPathPlaneStructureAlert);
+    RefuseWithAlert(kPathPlaneStructureAlert);
     return nullptr;
 }
 
 KCommand* TPathPlaneEditor::NewFillGroupCommand(int32_t, KCommandHandler*) {
-    Refuse(kPathPlaneStructureAlert);
+    RefuseWithAlert(kPathPlaneStructureAlert);
     return nullptr;
 }
 
 KCommand* TPathPlaneEditor::NewReorderCommand(int32_t, KCommandHandler*, TShape2D*, bool) {
-    Refuse(kPathPlaneStructureAlert);
+    RefuseWithAlert(kPathPlaneStructureAlert);
     return nullptr;
 }
 
@@ -275,7 +279,7 @@ KCommand* TPathPlaneEditor::NewHandleTracker(int32_t number, KCommandHandler* ha
 }
 
 KCommand* TPathPlaneEditor::NewRotateTracker(int32_t, KCommandHandler*, Point32, TShape2D*) {
-    Refuse(kPathPlaneToolAlert);
+    RefuseWithAlert(kPathPlaneToolAlert);
     return nullptr;
 }
 
@@ -322,8 +326,8 @@ KCommand* TPathPlaneEditor::NewDeletePointCommand(int32_t number, KCommandHandle
     if (!object || !path || path != GetPathShape()) Failure(0);
     // Path items: three per vertex, less the first in-handle and the last out-handle.
     const int32_t items = object->GetItemCount();
-    if (items <= 4) Refuse(kPathPlaneToolAlert);
-    if (object->IsLoop() && items <= 10) Refuse(kSmallLoopAlert);
+    if (items <= 4) RefuseWithAlert(kPathPlaneToolAlert);
+    if (object->IsLoop() && items <= 10) RefuseWithAlert(kSmallLoopAlert);
     const int32_t index = path->IndexOfPoint(point);
     if (index <= 0) Failure(0);
     std::unique_ptr<TDeletePointCommand> command(new TDeletePointCommand(number, handler, this, path, point));
@@ -350,25 +354,25 @@ KCommand* TPathPlaneEditor::NewCutPathCommand(int32_t, KCommandHandler*, TPathSh
 }
 
 KCommand* TPathPlaneEditor::NewRectangleTracker(int32_t, KCommandHandler*, Point32) {
-    Refuse(kPathPlaneToolAlert);
+    RefuseWithAlert(kPathPlaneToolAlert);
     return nullptr;
 }
 
 KCommand* TPathPlaneEditor::NewOvalTracker(int32_t, KCommandHandler*, Point32) {
-    Refuse(kPathPlaneToolAlert);
+    RefuseWithAlert(kPathPlaneToolAlert);
     return nullptr;
 }
 
 KCommand* TPathPlaneEditor::NewPolygonTracker(int32_t, KCommandHandler*, Point32) {
-    Refuse(kPathPlaneToolAlert);
+    RefuseWithAlert(kPathPlaneToolAlert);
     return nullptr;
 }
 
 KCommand* TPathPlaneEditor::NewRoundRectTracker(int32_t, KCommandHandler*, Point32) {
-    Refuse(kPathPlaneToolAlert);
+    RefuseWithAlert(kPathPlaneToolAlert);
     return nullptr;
 }
 
 void TPathPlaneEditor::PrepareNewText(TTextShape*) {
-    Refuse(kPathPlaneStructureAlert);
+    RefuseWithAlert(kPathPlaneStructureAlert);
 }

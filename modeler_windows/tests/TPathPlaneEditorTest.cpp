@@ -8,6 +8,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "modeler_windows/FreeFormCommandEntries.h"
 #include "modeler_windows/FreeFormModelerModule.h"
+#include "modeler_windows/PathEditHooks.h"
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TExtrusionSection.h"
 #include "platform/win32/NativeDialogs.h"
@@ -55,7 +56,7 @@ struct Outcome {
 
 /// Runs `action` with a Return key waiting for the alert it may show; the texts of the first
 /// dialog shown and the failure raised.
-Outcome Run(const std::function<void()>& action) {
+Outcome ShowingAlerts(const std::function<void()>& action) {
     Outcome outcome;
     RegisterDialogItemClasses();
     {
@@ -176,6 +177,43 @@ TEST_F(PathPlanes, OneSelectedPointOfOneCurveIsTheSingleSelectedPoint) {
     EXPECT_EQ(nullptr, curve);
 }
 
+// Factories with hooks --------------------------------------------------------------------------
+
+TEST_F(PathPlanes, TheSplitAndDeleteCommandsOfThePathEditTheObjectsPathAndBothDrawingsFollow) {
+    TExtrusionObject& object = *fModeler.GetExtrusion();
+    fModeler.SetCurrentEditor(&YZ(), FreeFormModelerModule::Force::Yes);
+    KCommandHandler* handler = YZ().GetCommandHandler();
+    const auto expectVertices = [&](int32_t count) {
+        EXPECT_EQ(count, object.GetVertexCount());
+        EXPECT_EQ(count, YZ().GetPathShape()->CountPoints());
+        EXPECT_EQ(count, XY().GetPathShape()->CountPoints());
+    };
+    TPathShape* path = YZ().GetPathShape();
+    KCommand* made = YZ().NewSplitSegmentCommand(kSplitSegmentCommand, handler, path, path->GetSegment(1), 0.5f);
+    auto* split = dynamic_cast<TSplitSegmentCommand*>(made);
+    ASSERT_NE(nullptr, split);
+    EXPECT_TRUE(split->SkipsUndoRedoWork());
+    EXPECT_NE(nullptr, dynamic_cast<TInsertVertexHook*>(split->GetObserver()));
+    handler->PerformCommand(made);
+    expectVertices(3);
+    handler->UndoRedo(kUndoCommand);
+    expectVertices(2);
+    handler->UndoRedo(kRedoCommand);
+    expectVertices(3);
+
+    // The middle point goes again through the delete command and its hook.
+    path = YZ().GetPathShape();
+    made = YZ().NewDeletePointCommand(kDeleteShapeCommand, handler, path, path->GetPoint(2));
+    auto* deletion = dynamic_cast<TDeletePointCommand*>(made);
+    ASSERT_NE(nullptr, deletion);
+    EXPECT_TRUE(deletion->SkipsUndoRedoWork());
+    EXPECT_NE(nullptr, dynamic_cast<TDeleteVertexHook*>(deletion->GetObserver()));
+    handler->PerformCommand(made);
+    expectVertices(2);
+    handler->UndoRedo(kUndoCommand);
+    expectVertices(3);
+}
+
 // Refusals ---------------------------------------------------------------------------------------
 
 TEST_F(PathPlanes, ShapeToolsRotationAndStructureCommandsAreRefusedWithTheirAlerts) {
@@ -210,7 +248,7 @@ TEST_F(PathPlanes, ShapeToolsRotationAndStructureCommandsAreRefusedWithTheirAler
     const int32_t commands = Commands();
     for (const auto& k : kCases) {
         SCOPED_TRACE(k.name);
-        const Outcome outcome = Run(k.make);
+        const Outcome outcome = ShowingAlerts(k.make);
         ASSERT_TRUE(outcome.failure.has_value());
         EXPECT_EQ(0, outcome.failure->Number()) << "a silent cancel";
         EXPECT_TRUE(outcome.Shows(k.alert));
@@ -225,7 +263,7 @@ TEST_F(PathPlanes, TheOtherPointCommandsOfTheDeleteToolFailSilently) {
     KCommandHandler* handler = YZ().GetCommandHandler();
     for (auto make : {std::function<void()>([&] { delete YZ().NewOpenAtSegmentCommand(1552, handler, path, path->GetSegment(1)); }),
                       std::function<void()>([&] { delete YZ().NewCutPathCommand(1552, handler, path, path->GetSegment(1)); })}) {
-        const Outcome outcome = Run(make);
+        const Outcome outcome = ShowingAlerts(make);
         ASSERT_TRUE(outcome.failure.has_value());
         EXPECT_EQ(0, outcome.failure->Number());
         EXPECT_TRUE(outcome.texts.empty()) << "no alert";
@@ -237,7 +275,7 @@ TEST_F(PathPlanes, DeletingAVertexOfATwoVertexPathIsRefused) {
     ASSERT_EQ(2, object.GetVertexCount());
     TPathShape* path = YZ().GetPathShape();
     const Outcome outcome =
-        Run([&] { delete YZ().NewDeletePointCommand(1552, YZ().GetCommandHandler(), path, path->GetPoint(1)); });
+        ShowingAlerts([&] { delete YZ().NewDeletePointCommand(1552, YZ().GetCommandHandler(), path, path->GetPoint(1)); });
     ASSERT_TRUE(outcome.failure.has_value());
     EXPECT_EQ(0, outcome.failure->Number());
     EXPECT_TRUE(outcome.Shows(kToolRefusal));
@@ -257,7 +295,7 @@ TEST_F(PathPlanes, DeletingAVertexOfALoopOfFourVerticesIsRefused) {
     TPathShape* path = YZ().GetPathShape();
     ASSERT_NE(nullptr, path);
     const Outcome outcome =
-        Run([&] { delete YZ().NewDeletePointCommand(1552, YZ().GetCommandHandler(), path, path->GetPoint(2)); });
+        ShowingAlerts([&] { delete YZ().NewDeletePointCommand(1552, YZ().GetCommandHandler(), path, path->GetPoint(2)); });
     ASSERT_TRUE(outcome.failure.has_value());
     EXPECT_EQ(0, outcome.failure->Number());
     EXPECT_TRUE(outcome.Shows(kSmallLoop));
@@ -267,12 +305,16 @@ TEST_F(PathPlanes, DeletingAVertexOfALoopOfFourVerticesIsRefused) {
 // The path import --------------------------------------------------------------------------------
 
 TEST_F(PathPlanes, ThePathImportWithoutASectionOutlineShowsItsAlert) {
-    // A default object: its first section has no outline.
-    FreeFormModelerModule& modeler = Open(AddObject());
+    // An object whose first section has no outline.
+    auto* master = new TExtrusionObject;
+    master->ResetToDefault();
+    master->MakeGrid()->fSpaceSize = 2;
+    master->FirstSection()->ReplaceDrawing(new TShapeDrawing);
+    FreeFormModelerModule& modeler = Open(AddObject(master));
     TExtrusionSection* first = modeler.GetExtrusion()->FirstSection();
     ASSERT_NE(nullptr, first);
-    ASSERT_TRUE(first->GetOutlineBounds().IsEmpty());
-    const Outcome outcome = Run([&] { modeler.GetYZEditor()->DoMenuCommand(kImportDrawingCommand); });
+    ASSERT_EQ(0, first->GetDrawing()->GetRoot().CountChildren());
+    const Outcome outcome = ShowingAlerts([&] { modeler.GetYZEditor()->DoMenuCommand(kImportDrawingCommand); });
     ASSERT_TRUE(outcome.failure.has_value());
     EXPECT_EQ(0, outcome.failure->Number());
     EXPECT_TRUE(outcome.Shows(kNoOutline));
@@ -311,7 +353,7 @@ TEST_F(PathPlanes, ThePathImportTakesTheFirstPathCopiedAsCubicsRunningTowardsGre
             if (points.size() == 2) path = Path({points[0], points[1]});
             shapes->Append(path);
         }
-        const Outcome outcome = Run([&] { YZ().ImportPath(std::move(shapes), kImportDrawingCommand); });
+        const Outcome outcome = ShowingAlerts([&] { YZ().ImportPath(std::move(shapes), kImportDrawingCommand); });
         if (k.alert)
             EXPECT_TRUE(outcome.Shows(k.alert));
         else

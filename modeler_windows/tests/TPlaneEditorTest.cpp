@@ -10,10 +10,15 @@
 #include "foundation/KCommand.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KEditPeer.h"
+#include "framework/KFileType.h"
+#include "framework/KPlatform.h"
 #include "modeler_windows/FreeFormModelerModule.h"
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TExtrusionSection.h"
+#include "platform/win32/KWinSystem.h"
+#include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
+#include "platform/winapi/testing/TestHarness.h"
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TShapeDrawing.h"
 #include "shapes2d/TTextShape.h"
@@ -22,6 +27,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 
 namespace TPlaneEditorTestFile {
@@ -53,6 +60,70 @@ protected:
 
     FreeFormModelerModule& fModeler;
     TPlaneEditor& fEditor;
+};
+
+/// An Illustrator drawing of `count` filled squares of side 10 points, 20 points apart in a row.
+std::string SquaresArtwork(int count) {
+    std::string text = "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 400 200\n%%BeginSetup\n%%EndSetup\n";
+    for (int i = 0; i < count; ++i) {
+        const int left = 20 * i;
+        text += std::to_string(left) + " 0 m\n" + std::to_string(left + 10) + " 0 l\n" +
+                std::to_string(left + 10) + " 10 l\n" + std::to_string(left) + " 10 l\nf\n";
+    }
+    return text + "%%Trailer\n";
+}
+
+/// Chooses a file in the next open dialog: its name typed in and OK pressed, from the dialog's
+/// own loop.
+class TOpenChoice {
+public:
+    explicit TOpenChoice(const std::string& path) {
+        Path() = path;
+        fHook = SetWindowsHookEx(WH_MSGFILTER, Choose, nullptr, 0);
+    }
+    ~TOpenChoice() { UnhookWindowsHookEx(fHook); }
+    TOpenChoice(const TOpenChoice&) = delete;
+    TOpenChoice& operator=(const TOpenChoice&) = delete;
+
+private:
+    static std::string& Path() {
+        static std::string path;
+        return path;
+    }
+    static LRESULT Choose(int code, WPARAM, LPARAM) {
+        HWND dialog = GetActiveWindow();
+        HWND name = dialog ? GetDlgItem(dialog, edt1) : nullptr;
+        if (code != MSGF_DIALOGBOX || !name || Path().empty()) return 0;
+        SetWindowText(name, Path().c_str());
+        Path().clear();
+        PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        return 0;
+    }
+    HHOOK fHook;
+};
+
+/// The program file in the test's temporary folder and the program's file-type table while it
+/// lives (the import's filter registry looks for its filters beside the program).
+class TProgramFile {
+public:
+    TProgramFile() {
+        ReadFileTypes(2000, InitPointerList());
+        fSaved = WinState().programFileSpec;
+        fFile.reset(NewFileSpec());
+        fFile->SetPath((std::filesystem::path(::testing::TempDir()) / "tessera").string().c_str(), false);
+        WinState().programFileSpec = fFile.get();
+    }
+    ~TProgramFile() {
+        WinState().programFileSpec = fSaved;
+        FreeFileTypeList();
+    }
+    TProgramFile(const TProgramFile&) = delete;
+    TProgramFile& operator=(const TProgramFile&) = delete;
+
+private:
+    std::unique_ptr<KFileSpec> fFile;
+    KFileSpec* fSaved = nullptr;
 };
 
 } // namespace
@@ -246,11 +317,53 @@ TEST_F(SectionPlane, ImportedShapesAreInsertedAndUndoTakesThemOut) {
         shapes->Append(squares->GetRoot().GetChild(i)->Clone());
     const int32_t commands = fModeler.GetCommandHandler()->CountCommands();
     fEditor.InsertImportedShapes(std::move(shapes), kImportDrawingCommand);
-    harness::RunUntilIdle();
+    fWorld.Application().ProcessQueuedEvents();
     EXPECT_EQ(commands + 1, fModeler.GetCommandHandler()->CountCommands());
     EXPECT_EQ(before + 3, fModeler.GetCurrentSection()->GetDrawing()->GetRoot().CountChildren());
     fModeler.GetCommandHandler()->UndoRedo(kUndoCommand);
     EXPECT_EQ(before, fModeler.GetCurrentSection()->GetDrawing()->GetRoot().CountChildren());
+}
+
+// The screen -------------------------------------------------------------------------------------
+
+/// An outline of ten squares imported into the section plane, as the user sees it rendered by the
+/// z-buffer renderer (PlaneEditorImport.png in the test's temporary folder): the ten outlines in
+/// the section plane and on the object's cap.
+TEST_F(FreeFormScreen, AnOutlineImportedIntoTheSectionShowsInThePlaneAndOnTheObject) {
+    FreeFormModelerModule& modeler = Open(AddSolid(fWorld.Scene(), 1));
+    EVView& view = *modeler.GetView();
+    modeler.Activate(true);
+    modeler.ResetView();
+    // The test's application offers only its text type (its 'FTYP' 1000) in the open dialog: the
+    // drawing is a text file, which the import knows by its first line.
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "squares.txt").string();
+    std::ofstream(path, std::ios::binary) << SquaresArtwork(10);
+    TShapeDrawing* drawing = modeler.GetCurrentSection()->GetDrawing();
+    const int32_t before = drawing->GetRoot().CountChildren();
+    {
+        TProgramFile program;
+        TOpenChoice choice(path);
+        EXPECT_TRUE(modeler.GetSectionEditor()->DoMenuCommand(kImportDrawingCommand));
+    }
+    GetApplication()->ProcessQueuedEvents();
+    drawing = modeler.GetCurrentSection()->GetDrawing();
+    ASSERT_EQ(before + 10, drawing->GetRoot().CountChildren()) << "ten outlines inserted, no question asked";
+    // 400 points wide at most: about 14 units, centred on the origin.
+    const TShapeBounds& bounds = drawing->GetRoot().GetChild(before + 1)->GetBounds();
+    EXPECT_NEAR(10 * 0.034722224f, bounds.maxX - bounds.minX, 1e-3f);
+
+    view.SetPreviewFlag(true);
+    view.SetRenderMode(3, true);
+    view.UpdateArea(view.GetExtent(), 60000);
+    harness::RunUntilIdle();
+    HWND native = static_cast<HWND>(fWindow->GetWindowPeer()->GetNativeWindowData());
+    RECT rect{};
+    GetWindowRect(native, &rect);
+    const harness::Image image =
+        harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
+    std::string error;
+    const std::string png = (std::filesystem::path(::testing::TempDir()) / "PlaneEditorImport.png").string();
+    EXPECT_TRUE(harness::WritePng(png, image, &error)) << error;
 }
 
 } // namespace TPlaneEditorTestFile
