@@ -204,7 +204,12 @@ std::unique_ptr<TPointerList> ImportOutlineFile(int32_t kind) {
     if (!application->DoOpenDialog(kind, files.list, type, nullptr, nullptr, 0) || files.list.Count() < 1)
         return nullptr;
     KFileSpec& file = *static_cast<KFileSpec*>(files.list.At(1));
-    file.SetDocumentType(type);
+    OSType current = 0;
+    file.GetDocumentType(current);
+    // NOTE: only a type the file does not have yet is set. Setting a type that no record of the
+    // file-type table holds renames the file's extension to its upper-case code, which on a
+    // case-sensitive file system names another file ("drawing.txt" becomes "drawing.TXT").
+    if (current != type) file.SetDocumentType(type);
     file.GetDocumentType(type);
     const OSType creator = file.GetCreator();
 

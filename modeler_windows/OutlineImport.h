@@ -19,7 +19,6 @@
 class KFileSpec;
 class TPointerList;
 class TShapeDrawing;
-class TStream;
 
 /// The string list whose item 1 is the import's progress message.
 constexpr int16_t kOutlineImportStrings = 9505;

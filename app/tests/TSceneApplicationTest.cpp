@@ -4,6 +4,7 @@
 // order of the lists, and which instance an import or export gets; the file types each dialog
 // offers, the document kinds and documents made, the menu bar and the new-scene command's text.
 #include "app/TSceneApplication.h"
+#include "app/OutlineImportTypes.h"
 #include "app/tests/SceneApplicationSupport.h"
 
 #include "app/ComponentDocumentMakers.h"
@@ -502,6 +503,9 @@ TEST_F(SceneApplicationDocuments, FileTypesFollowTheLookFlagsAndTheImporterList)
         {21, 0, images},
         {25, 0, ResourceTypes(kBrowserFileTypes)},
         {5116, 0, ResourceTypes(kQueueFileTypes)},
+        // The outline import's dialog: the built-in readers' types (no import filter is loaded).
+        {kOutlineImportKind, 0,
+         Joined({ResourceTypes(kIllustratorFileTypes), ResourceTypes(kMetafileFileTypes)})},
         {999, 0, {}},
     };
     for (const Case& c : kCases) {
