@@ -103,12 +103,12 @@ private:
     HHOOK fHook;
 };
 
-/// The program file in the test's temporary folder and the program's file-type table while it
+/// The program file in the test's temporary folder and the file-type table of the test's application while it
 /// lives (the import's filter registry looks for its filters beside the program).
 class TProgramFile {
 public:
     TProgramFile() {
-        ReadFileTypes(2000, InitPointerList());
+        ReadFileTypes(1000, InitPointerList());
         fSaved = WinState().programFileSpec;
         fFile.reset(NewFileSpec());
         fFile->SetPath((std::filesystem::path(::testing::TempDir()) / "tessera").string().c_str(), false);
@@ -330,7 +330,13 @@ TEST_F(SectionPlane, ImportedShapesAreInsertedAndUndoTakesThemOut) {
 /// z-buffer renderer (PlaneEditorImport.png in the test's temporary folder): the ten outlines in
 /// the section plane and on the object's cap.
 TEST_F(FreeFormScreen, AnOutlineImportedIntoTheSectionShowsInThePlaneAndOnTheObject) {
-    FreeFormModelerModule& modeler = Open(AddSolid(fWorld.Scene(), 1));
+    // A default object (its second section automatic) whose first section is empty: the skin
+    // follows the imported outlines alone.
+    auto* master = new TExtrusionObject;
+    master->ResetToDefault();
+    master->FirstSection()->ReplaceDrawing(new TShapeDrawing);
+    master->MakeGrid()->fSpaceSize = 2.5f;
+    FreeFormModelerModule& modeler = Open(modeler_test::AddInstance(fWorld.Scene(), master));
     EVView& view = *modeler.GetView();
     modeler.Activate(true);
     modeler.ResetView();
@@ -348,6 +354,7 @@ TEST_F(FreeFormScreen, AnOutlineImportedIntoTheSectionShowsInThePlaneAndOnTheObj
     GetApplication()->ProcessQueuedEvents();
     drawing = modeler.GetCurrentSection()->GetDrawing();
     ASSERT_EQ(before + 10, drawing->GetRoot().CountChildren()) << "ten outlines inserted, no question asked";
+    EXPECT_EQ(10, master->GetSection(2)->GetDrawing()->CountPaths()) << "the automatic section follows";
     // 400 points wide at most: about 14 units, centred on the origin.
     const TShapeBounds& bounds = drawing->GetRoot().GetChild(before + 1)->GetBounds();
     EXPECT_NEAR(10 * 0.034722224f, bounds.maxX - bounds.minX, 1e-3f);
