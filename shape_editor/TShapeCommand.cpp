@@ -37,6 +37,7 @@ void TShapeCommand::DoIt() {
     if (fObserver) fObserver->BeforeDo();
     ApplyEdit();
     fApplied = true;
+    if (fSkipUndoRedoWork) ReleaseUndoRecords();
     if (fObserver) fObserver->AfterDo();
     fEditor->CommandDone(GetCommandNumber());
 }
@@ -99,11 +100,16 @@ void TSplitSegmentCommand::ComputeSplit(TSegment*& first, TSegment*& second) con
 }
 
 void TSplitSegmentCommand::ApplyEdit() {
-    fEdit->Apply();
+    if (fEdit) fEdit->Apply();
 }
 
 void TSplitSegmentCommand::RevertEdit() {
-    fEdit->Revert();
+    if (fEdit) fEdit->Revert();
+}
+
+void TSplitSegmentCommand::ReleaseUndoRecords() {
+    fEdit->FreeOwned(EditState::Done);
+    fEdit.reset();
 }
 
 void TSplitSegmentCommand::RedoIt() {
@@ -120,11 +126,11 @@ TSubdivideCommand::TSubdivideCommand(int32_t number, KCommandHandler* handler, T
 TSubdivideCommand::~TSubdivideCommand() = default;
 
 void TSubdivideCommand::ApplyEdit() {
-    fEdit->Apply();
+    if (fEdit) fEdit->Apply();
 }
 
 void TSubdivideCommand::RevertEdit() {
-    fEdit->Revert();
+    if (fEdit) fEdit->Revert();
 }
 
 void TSubdivideCommand::RedoIt() {
@@ -143,11 +149,16 @@ TDeletePointCommand::~TDeletePointCommand() {
 }
 
 void TDeletePointCommand::ApplyEdit() {
-    fEdit->Apply();
+    if (fEdit) fEdit->Apply();
 }
 
 void TDeletePointCommand::RevertEdit() {
-    fEdit->Revert();
+    if (fEdit) fEdit->Revert();
+}
+
+void TDeletePointCommand::ReleaseUndoRecords() {
+    fEdit->FreeOwned(EditState::Done);
+    fEdit.reset();
 }
 
 void TDeletePointCommand::RedoIt() {
@@ -166,11 +177,11 @@ TOpenAtSegmentCommand::~TOpenAtSegmentCommand() {
 }
 
 void TOpenAtSegmentCommand::ApplyEdit() {
-    fEdit->Apply();
+    if (fEdit) fEdit->Apply();
 }
 
 void TOpenAtSegmentCommand::RevertEdit() {
-    fEdit->Revert();
+    if (fEdit) fEdit->Revert();
 }
 
 // Cutting a path in two ==========================================================================

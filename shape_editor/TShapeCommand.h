@@ -69,7 +69,9 @@ public:
     TShapeDocument* GetDrawing() const { return fDrawing; }
     /// With `skip` (off by default), Undo and Redo leave the drawing as it is and only call the
     /// observer and the editor: for host editors whose observer rebuilds the drawing itself.
-    /// The command then keeps the records of the drawing as DoIt left it.
+    /// Since such a host may then replace any record of the drawing, the split-segment and
+    /// delete-point commands free what their DoIt took out of the drawing right after it, before
+    /// the observer's AfterDo, and hold nothing of the drawing from then on.
     void SetSkipUndoRedoWork(bool skip) { fSkipUndoRedoWork = skip; }
     bool SkipsUndoRedoWork() const { return fSkipUndoRedoWork; }
 
@@ -82,6 +84,8 @@ protected:
     /// The command's work and its reversal.
     virtual void ApplyEdit() = 0;
     virtual void RevertEdit() = 0;
+    /// After a DoIt whose undo work is skipped: frees the records it will never put back.
+    virtual void ReleaseUndoRecords() {}
     /// What RedoIt opens with where it is not DoIt.
     enum class RedoOpening { BeforeDo, BeforeRedo };
     /// `opening`, `ApplyEdit` (unless skipped), AfterRedo, `CommandRedone`.
@@ -109,12 +113,14 @@ public:
     /// BeforeDo, the work of DoIt, AfterRedo, `CommandRedone`.
     void RedoIt() override;
 
-    TSegment* GetFirstHalf() const { return fEdit->GetFirstHalf(); }
-    TSegment* GetSecondHalf() const { return fEdit->GetSecondHalf(); }
+    /// The halves; null once the records were released (`SetSkipUndoRedoWork`).
+    TSegment* GetFirstHalf() const { return fEdit ? fEdit->GetFirstHalf() : nullptr; }
+    TSegment* GetSecondHalf() const { return fEdit ? fEdit->GetSecondHalf() : nullptr; }
 
 protected:
     void ApplyEdit() override;
     void RevertEdit() override;
+    void ReleaseUndoRecords() override;
 
 private:
     /// `SplitSegment` at t with the new points selected; but outside host editors a cubic whose
@@ -157,6 +163,7 @@ public:
 protected:
     void ApplyEdit() override;
     void RevertEdit() override;
+    void ReleaseUndoRecords() override;
 
 private:
     TPathShape* fPath;
