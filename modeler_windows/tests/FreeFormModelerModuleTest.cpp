@@ -660,7 +660,9 @@ TEST_F(FreeFormScreen, TheObjectIsLitByTheModelersOwnLight) {
     TShape2D* square = object.GetSection(1)->GetDrawing()->GetRoot().GetChild(1);
     ASSERT_NE(nullptr, square);
     const TShapeBounds& bounds = square->GetBounds();
-    const Vector2 centre{(bounds.minX + bounds.maxX) / 2, (bounds.minY + bounds.maxY) / 2};
+    // A quarter of the way from the centre to the top: the path's projection, drawn over the
+    // render along the middle of the solid in this view, leaves that point to the solid.
+    const Vector2 centre{(bounds.minX + bounds.maxX) / 2, (3 * bounds.maxY + bounds.minY) / 4};
     for (int32_t mode : {3, 5}) {
         SCOPED_TRACE(mode);
         view.SetRenderMode(mode, true);
@@ -676,7 +678,7 @@ TEST_F(FreeFormScreen, TheObjectIsLitByTheModelersOwnLight) {
         EXPECT_TRUE(
             harness::WritePng((std::filesystem::path(::testing::TempDir()) / name).string(), image, &error))
             << error;
-        // Between the square's centres on the two sections: inside the solid's picture.
+        // Between those points of the square on the two sections: inside the solid's picture.
         view.Focus(true, nullptr);
         const Point32 first = ProjectedPixel(modeler, object.GetSection(1), centre);
         const Point32 second = ProjectedPixel(modeler, object.GetSection(2), centre);
