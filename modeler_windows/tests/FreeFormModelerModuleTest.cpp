@@ -70,7 +70,6 @@
 #include <string>
 #include <vector>
 
-
 namespace FreeFormModelerModuleTestFile {
 
 namespace {

@@ -61,7 +61,9 @@
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TShape2D.h"
 #include "shapes2d/TShapeDrawing.h"
+
 #include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>

@@ -5,7 +5,10 @@
 #include "modeler_windows/tests/FreeFormTestSupport.h"
 
 #include "foundation/KCommand.h"
+#include "foundation/KEventHandler.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "framework/KMenu.h"
+#include "framework/THeadlessMenu.h"
 #include "modeler_windows/FreeFormCommandEntries.h"
 #include "modeler_windows/FreeFormModelerModule.h"
 #include "modeler_windows/PathEditHooks.h"
@@ -34,7 +37,8 @@ namespace {
 using namespace freeform_test;
 
 /// The texts of the alerts the path planes show (the first static text of each).
-constexpr const char* kToolRefusal = "This cannot be done in a path plane: its curves follow the path of the object.";
+constexpr const char* kToolRefusal =
+    "This cannot be done in a path plane: its curves follow the path of the object.";
 constexpr const char* kStructureRefusal =
     "This can be done only in the main pane (in a modeler window: in the section plane).";
 constexpr const char* kSmallLoop = "A closed path keeps at least four points. This point cannot be deleted.";
@@ -86,6 +90,19 @@ TPathShape* Path(std::initializer_list<Vector2> points) {
     drawing->EndPicture();
     return static_cast<TPathShape*>(drawing->GetRoot().GetChild(1)->Clone());
 }
+
+/// Hands the editors' `EnableCommand` calls to a menu bar of the test while it lives.
+class TMenuForwarder final : public KMenuCommandEnabler {
+public:
+    explicit TMenuForwarder(KMenu& menus) : fMenus(menus) { SetMenuCommandEnabler(this); }
+    ~TMenuForwarder() { SetMenuCommandEnabler(nullptr); }
+    TMenuForwarder(const TMenuForwarder&) = delete;
+    TMenuForwarder& operator=(const TMenuForwarder&) = delete;
+    void EnableCommand(int32_t command, bool enable) override { fMenus.EnableCommand(command, enable); }
+
+private:
+    KMenu& fMenus;
+};
 
 /// What the path import entry received.
 struct ImportCall {
@@ -177,6 +194,57 @@ TEST_F(PathPlanes, OneSelectedPointOfOneCurveIsTheSingleSelectedPoint) {
     EXPECT_EQ(nullptr, curve);
 }
 
+// Menus ------------------------------------------------------------------------------------------
+
+TEST_F(PathPlanes, ThePathPlanesMenusFollowTheSelectedPointsSection) {
+    TExtrusionObject& object = *fModeler.GetExtrusion();
+    fModeler.SetCurrentEditor(&YZ(), FreeFormModelerModule::Force::Yes);
+    // The module's menus ('MBAR' 16110, with the Shape and Text menus) in a bar of their own.
+    THeadlessMenu menus(true);
+    ASSERT_TRUE(fModeler.BuildMenus(&menus));
+    KMenu* previous = GetMenuBar();
+    SetMenuBar(&menus);
+    SetMenuActive(&menus, true);
+    TMenuForwarder forwarder(menus);
+    const auto setUp = [&] {
+        menus.BeginSetup();
+        fModeler.SetupMenus();
+        menus.EndSetup();
+    };
+    const auto enabled = [&](int32_t command) {
+        const THeadlessMenu::Item* item = menus.FindItem(command);
+        EXPECT_NE(nullptr, item) << command;
+        return item && item->enabled;
+    };
+    TPathShape* path = YZ().GetPathShape();
+    Drawing().SetSelected(false, nullptr);
+    path->GetPoint(2)->selected = 1;
+    const struct {
+        const char* name;
+        bool automatic;
+        bool manualOn, automaticOn;
+    } kCases[] = {{"a manual section among two", false, false, true},
+                  {"an automatic section", true, true, false}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.name);
+        object.GetSection(2)->SetAutomatic(k.automatic);
+        setUp();
+        EXPECT_EQ(k.manualOn, enabled(kMakeSectionManualCommand));
+        EXPECT_EQ(k.automaticOn, enabled(kMakeSectionAutomaticCommand));
+        EXPECT_TRUE(enabled(kImportDrawingCommand));
+        // The clipboard, structure, scale, rotation and centring commands are off in a path plane.
+        for (int32_t command : {140, 1563, 1568, 1569, 1570}) EXPECT_FALSE(enabled(command)) << command;
+    }
+    // The section plane with a selected shape scales and rotates.
+    fModeler.SetCurrentEditor(fModeler.GetSectionEditor(), FreeFormModelerModule::Force::Yes);
+    fModeler.GetSectionEditor()->GetDrawing()->SetSelected(true, nullptr);
+    setUp();
+    EXPECT_TRUE(enabled(1568));
+    EXPECT_TRUE(enabled(1569));
+    SetMenuActive(&menus, false);
+    SetMenuBar(previous);
+}
+
 // Factories with hooks --------------------------------------------------------------------------
 
 TEST_F(PathPlanes, TheSplitAndDeleteCommandsOfThePathEditTheObjectsPathAndBothDrawingsFollow) {
@@ -189,7 +257,8 @@ TEST_F(PathPlanes, TheSplitAndDeleteCommandsOfThePathEditTheObjectsPathAndBothDr
         EXPECT_EQ(count, XY().GetPathShape()->CountPoints());
     };
     TPathShape* path = YZ().GetPathShape();
-    KCommand* made = YZ().NewSplitSegmentCommand(kSplitSegmentCommand, handler, path, path->GetSegment(1), 0.5f);
+    KCommand* made =
+        YZ().NewSplitSegmentCommand(kSplitSegmentCommand, handler, path, path->GetSegment(1), 0.5f);
     auto* split = dynamic_cast<TSplitSegmentCommand*>(made);
     ASSERT_NE(nullptr, split);
     EXPECT_TRUE(split->SkipsUndoRedoWork());
@@ -233,12 +302,16 @@ TEST_F(PathPlanes, ShapeToolsRotationAndStructureCommandsAreRefusedWithTheirAler
         {"rounded rectangle", kToolRefusal, [&] { delete editor.NewRoundRectTracker(0, handler, start); }},
         {"rotation", kToolRefusal, [&] { delete editor.NewRotateTracker(1550, handler, start, path); }},
         {"insert", kStructureRefusal,
-         [&] { delete editor.NewReplaceShapesCommand(105, handler, nullptr, std::make_unique<TPointerList>(), true); }},
+         [&] {
+             delete editor.NewReplaceShapesCommand(105, handler, nullptr, std::make_unique<TPointerList>(),
+                                                   true);
+         }},
         {"group", kStructureRefusal, [&] { delete editor.NewGroupCommand(140, handler); }},
         {"ungroup", kStructureRefusal, [&] { delete editor.NewUngroupCommand(141, handler, nullptr); }},
         {"compound", kStructureRefusal, [&] { delete editor.NewFillGroupCommand(1563, handler); }},
         {"reorder", kStructureRefusal, [&] { delete editor.NewReorderCommand(1566, handler, path, true); }},
-        {"new text", kStructureRefusal, [&] {
+        {"new text", kStructureRefusal,
+         [&] {
              TTextShape text;
              editor.PrepareNewText(&text);
          }},
@@ -261,8 +334,12 @@ TEST_F(PathPlanes, ShapeToolsRotationAndStructureCommandsAreRefusedWithTheirAler
 TEST_F(PathPlanes, TheOtherPointCommandsOfTheDeleteToolFailSilently) {
     TPathShape* path = YZ().GetPathShape();
     KCommandHandler* handler = YZ().GetCommandHandler();
-    for (auto make : {std::function<void()>([&] { delete YZ().NewOpenAtSegmentCommand(1552, handler, path, path->GetSegment(1)); }),
-                      std::function<void()>([&] { delete YZ().NewCutPathCommand(1552, handler, path, path->GetSegment(1)); })}) {
+    for (auto make : {std::function<void()>([&] {
+                          delete YZ().NewOpenAtSegmentCommand(1552, handler, path, path->GetSegment(1));
+                      }),
+                      std::function<void()>([&] {
+                          delete YZ().NewCutPathCommand(1552, handler, path, path->GetSegment(1));
+                      })}) {
         const Outcome outcome = ShowingAlerts(make);
         ASSERT_TRUE(outcome.failure.has_value());
         EXPECT_EQ(0, outcome.failure->Number());
@@ -274,8 +351,8 @@ TEST_F(PathPlanes, DeletingAVertexOfATwoVertexPathIsRefused) {
     TExtrusionObject& object = *fModeler.GetExtrusion();
     ASSERT_EQ(2, object.GetVertexCount());
     TPathShape* path = YZ().GetPathShape();
-    const Outcome outcome =
-        ShowingAlerts([&] { delete YZ().NewDeletePointCommand(1552, YZ().GetCommandHandler(), path, path->GetPoint(1)); });
+    const Outcome outcome = ShowingAlerts(
+        [&] { delete YZ().NewDeletePointCommand(1552, YZ().GetCommandHandler(), path, path->GetPoint(1)); });
     ASSERT_TRUE(outcome.failure.has_value());
     EXPECT_EQ(0, outcome.failure->Number());
     EXPECT_TRUE(outcome.Shows(kToolRefusal));
@@ -294,8 +371,8 @@ TEST_F(PathPlanes, DeletingAVertexOfALoopOfFourVerticesIsRefused) {
     fModeler.RebuildPathProjections();
     TPathShape* path = YZ().GetPathShape();
     ASSERT_NE(nullptr, path);
-    const Outcome outcome =
-        ShowingAlerts([&] { delete YZ().NewDeletePointCommand(1552, YZ().GetCommandHandler(), path, path->GetPoint(2)); });
+    const Outcome outcome = ShowingAlerts(
+        [&] { delete YZ().NewDeletePointCommand(1552, YZ().GetCommandHandler(), path, path->GetPoint(2)); });
     ASSERT_TRUE(outcome.failure.has_value());
     EXPECT_EQ(0, outcome.failure->Number());
     EXPECT_TRUE(outcome.Shows(kSmallLoop));
@@ -314,7 +391,8 @@ TEST_F(PathPlanes, ThePathImportWithoutASectionOutlineShowsItsAlert) {
     TExtrusionSection* first = modeler.GetExtrusion()->FirstSection();
     ASSERT_NE(nullptr, first);
     ASSERT_EQ(0, first->GetDrawing()->GetRoot().CountChildren());
-    const Outcome outcome = ShowingAlerts([&] { modeler.GetYZEditor()->DoMenuCommand(kImportDrawingCommand); });
+    const Outcome outcome =
+        ShowingAlerts([&] { modeler.GetYZEditor()->DoMenuCommand(kImportDrawingCommand); });
     ASSERT_TRUE(outcome.failure.has_value());
     EXPECT_EQ(0, outcome.failure->Number());
     EXPECT_TRUE(outcome.Shows(kNoOutline));
@@ -353,7 +431,8 @@ TEST_F(PathPlanes, ThePathImportTakesTheFirstPathCopiedAsCubicsRunningTowardsGre
             if (points.size() == 2) path = Path({points[0], points[1]});
             shapes->Append(path);
         }
-        const Outcome outcome = ShowingAlerts([&] { YZ().ImportPath(std::move(shapes), kImportDrawingCommand); });
+        const Outcome outcome =
+            ShowingAlerts([&] { YZ().ImportPath(std::move(shapes), kImportDrawingCommand); });
         if (k.alert)
             EXPECT_TRUE(outcome.Shows(k.alert));
         else

@@ -28,8 +28,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <memory>
+#include <string>
 
 namespace TPlaneEditorTestFile {
 
