@@ -285,14 +285,30 @@ KCommand* TPathPlaneEditor::NewRotateTracker(int32_t, KCommandHandler*, Point32,
 
 KCommand* TPathPlaneEditor::NewPenTracker(int32_t number, KCommandHandler* handler, Point32 start) {
     const TPenPreparation preparation = TExtendPathHook::PreparePen(*this);
-    std::unique_ptr<TPenTracker> tracker(MakePenTracker(number, handler, start, this));
-    // The pen only extends the path or an envelope curve here; it never starts a shape.
-    if (!tracker || tracker->IsNewPath()) Failure(0);
+    std::unique_ptr<TPenTracker> tracker;
+    try {
+        tracker.reset(MakePenTracker(number, handler, start, this));
+        // The pen only extends the path or an envelope curve here; it never starts a shape.
+        if (!tracker || tracker->IsNewPath()) Failure(0);
+    } catch (...) {
+        // Until the hook holds it, the vertex the preparation took off goes back at once.
+        tracker.reset();
+        if (preparation.prepared) PutBackPreparedVertex(preparation);
+        throw;
+    }
     tracker->SetSkipUndoRedoWork(true);
     auto* hook = new TExtendPathHook(*this, *tracker, tracker->IsAtEnd(), preparation);
     tracker->SetFeedback(hook);
     hook->Start();
     return tracker.release();
+}
+
+void TPathPlaneEditor::PutBackPreparedVertex(const TPenPreparation& preparation) {
+    TExtrusionObject* object = GetObject();
+    if (!object) return;
+    object->InsertVertexRecord(3, preparation.records[1], preparation.records[0], preparation.records[2]);
+    object->RefreshPath();
+    GetModule().RebuildPathProjections();
 }
 
 KCommand* TPathPlaneEditor::NewConvertPointTracker(int32_t number, KCommandHandler* handler, Point32 start,

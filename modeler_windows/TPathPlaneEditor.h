@@ -116,6 +116,10 @@ public:
     void PrepareNewText(TTextShape* shape) override;
 
 private:
+    /// The second vertex that `TExtendPathHook::PreparePen` took off, back on the path (a pen
+    /// tracker that could not be made); the drawings are made anew.
+    void PutBackPreparedVertex(const TPenPreparation& preparation);
+
     bool fSidePlane;
     TPathPlaneEditor* fTwin = nullptr;
 };
