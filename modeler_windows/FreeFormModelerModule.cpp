@@ -1009,6 +1009,45 @@ void FreeFormModelerModule::SetupMenus() {
     EnableCommand(9531, true);
 }
 
+// Edits --------------------------------------------------------------------------------------------
+
+void FreeFormModelerModule::UpdateAfterEdit(int32_t command, bool refresh) {
+    if (!fExtrusion) return;
+    fExtrusion->Prepare();
+    if (refresh) {
+        if (fSectionEditor && fCurrentEditor == fSectionEditor.get()) {
+            if (fSection) fSection->RefreshDrawing();
+            fExtrusion->RefreshPath();
+            // The projections are drawn again into the path editors' drawings, which the path
+            // planes' commands may still refer to.
+            if (fProfile && fPlan)
+                fExtrusion->FillProjectionDrawings(fProfile.get(), fPlan.get());
+            else
+                RebuildPathProjections();
+            PlaceSectionPlane();
+            CentreSectionPlane();
+        } else {
+            fExtrusion->RefreshPath();
+            // A path edit may have taken the current section off the path.
+            if (fSection && fExtrusion->GetVertexIndex(fSection) == 0) {
+                fSection = fExtrusion->FirstSection();
+                fSectionNumber = fSection ? fExtrusion->GetVertexIndex(fSection) : 0;
+            }
+            PlaceSectionPlane();
+        }
+        NotifySelectionWindows();
+    }
+    PrimitiveChanged(command);
+}
+
+void FreeFormModelerModule::RequestViewRedraw(int32_t mode) {
+    EVView* view = GetView();
+    if (!view) return;
+    // An import may bring a large outline: the view goes to its full render mode.
+    if (mode == 3) view->SetRenderMode(3, false);
+    view->InvalidateRender();
+}
+
 // The editors' host --------------------------------------------------------------------------------
 
 TShapeEditor* FreeFormModelerModule::THost::GetMainPaneEditor() {

@@ -155,6 +155,13 @@ public:
     bool PlaneHolds(WorkingBoxPlane& plane, Point32 point);
     /// The path projections made anew from the object and given to the path editors.
     void RebuildPathProjections();
+    /// After an edit of the object (`command`: its number, 0 for none): the object is prepared;
+    /// with `refresh` the section's drawing, the path and the path projections (section editor
+    /// current) or the path and the current section (a path editor current) follow it and the
+    /// selection's windows hear of it; then `PrimitiveChanged` and the command handler's change.
+    void UpdateAfterEdit(int32_t command, bool refresh);
+    /// The 3D view's redraw request after a 2D edit (1) or an import (3).
+    void RequestViewRedraw(int32_t mode);
     /// The paint view module's drawing over a finished render, then the shape-number labels;
     /// with the editing role the path editors' shapes on `port`, and (unless the scene plays)
     /// the current section editor's selection.

@@ -254,7 +254,9 @@ resource 'prfs' 9500 {
     "RszR 0\r\n" "Valu 0.1\r\n" "Line 5\r\n" "AskN 1\r\n" "Show 1\r\n" "Spar 0\r\n" "Snap 0\r\n"
 }
 
-resource 'MBAR' 16110 { 16101 16111 }
+// The modeler's menus, the free-form menu, and the 2D editor's Shape and Text menus for the
+// plane editors.
+resource 'MBAR' 16110 { 16101 16111 100 101 }
 
 // Sections, envelope, sweep and the modeling box.
 resource 'CMNU' 16111 {
@@ -267,6 +269,10 @@ resource 'CMNU' 16111 {
     item "Show All Sections" command 9555
     item "Show Current Section" command 9556
     item "Show Shape Numbers" command 9530
+    item "Make Section Manual" command 9527
+    item "Make Section Automatic" command 9529
+    separator
+    item "Import Outline\x85" command 9520
     separator
     item "No Envelope" command 9561
     item "Symmetric Envelope" command 9562
@@ -408,6 +414,312 @@ resource 'View' 9365 {
         }
     }
 }
+
+// ---- plane editors ----------------------------------------------------------------------------
+// The free-form modeler's plane editors: the size, scale and rotation dialogs and the alerts of
+// the path planes and the path import. View coordinates are {v, h} in dialog units.
+
+// The size dialog (the rounded rectangle's corner radii): title, labels.
+resource 'STR#' 9522 {
+    "Size"
+    "Width:"
+    "Height:"
+}
+
+resource 'View' 9522 {
+    version 1
+    object "KStdDialog" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        // view (with the standard button row), then window: a dialog box, target 'wdth',
+        // freed on close, centred, title 'STR#' 9522/1
+        short 1  point32 0 0  point32 70 220  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1  ostype 'wdth'  byte 0x10  byte 0x30  short 9522  short 1
+        short 4
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 16 12  point32 14 100  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 9522  short 2
+            short 0
+        }
+        object "TFixedNumberText" {
+            ostype 'wdth'  boolean true  long 32767  short 0
+            short 1  point32 12 130  point32 22 70  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 10  long 0
+            long 0  long -2147418112  long 0x7FFF0000
+            short 0
+        }
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 46 12  point32 14 100  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 9522  short 3
+            short 0
+        }
+        object "TFixedNumberText" {
+            ostype 'hght'  boolean true  long 32767  short 0
+            short 1  point32 42 130  point32 22 70  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 10  long 0
+            long 0  long -2147418112  long 0x7FFF0000
+            short 0
+        }
+    }
+}
+
+// The scale dialog: title, labels (percent).
+resource 'STR#' 9514 {
+    "Scale"
+    "Horizontal (%):"
+    "Vertical (%):"
+}
+
+resource 'View' 9514 {
+    version 1
+    object "KStdDialog" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        // view (with the standard button row), then window: a dialog box, target 'hori',
+        // freed on close, centred, title 'STR#' 9514/1
+        short 1  point32 0 0  point32 70 220  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1  ostype 'hori'  byte 0x10  byte 0x30  short 9514  short 1
+        short 4
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 16 12  point32 14 110  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 9514  short 2
+            short 0
+        }
+        object "TFixedNumberText" {
+            ostype 'hori'  boolean true  long 32767  short 0
+            short 1  point32 12 130  point32 22 70  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 10  long 0
+            long 0  long -2147418112  long 0x7FFF0000
+            short 0
+        }
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 46 12  point32 14 110  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 9514  short 3
+            short 0
+        }
+        object "TFixedNumberText" {
+            ostype 'vert'  boolean true  long 32767  short 0
+            short 1  point32 42 130  point32 22 70  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 10  long 0
+            long 0  long -2147418112  long 0x7FFF0000
+            short 0
+        }
+    }
+}
+
+// The rotation dialog ('View' 9515 is the wizard engine's more-information window): title, the
+// angle's label, the direction, the centre and the section's twist.
+resource 'STR#' 16115 {
+    "Rotate"
+    "Angle (degrees):"
+    "Direction"
+    "Clockwise"
+    "Counter-clockwise"
+    "Centre"
+    "About the shapes' centre"
+    "About the grid origin"
+    "Twist the section too"
+}
+
+resource 'View' 16115 {
+    version 1
+    object "KStdDialog" {
+        ostype '****'  boolean true  long 32767  short 1
+        object "KDialogBehavior" {
+            ostype 'dlog'  boolean true  long 32767
+            boolean true  ostype 'ok  '  ostype 'cncl'
+        }
+        // view (with the standard button row), then window: a dialog box, target 'angl',
+        // freed on close, centred, title 'STR#' 16115/1
+        short 1  point32 0 0  point32 210 260  byte 4 byte 4
+        boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+        short -1  short 1  null  null  long 0  ostype '    '
+        short 1  ostype 'angl'  byte 0x10  byte 0x30  short 16115  short 1
+        short 5
+        object "KStaticText" {
+            ostype '    '  boolean true  long 32767  short 0
+            short 1  point32 16 12  point32 14 110  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  byte 0  short 0  short 16115  short 2
+            short 0
+        }
+        object "TFixedNumberText" {
+            ostype 'angl'  boolean true  long 32767  short 0
+            short 1  point32 12 130  point32 22 70  byte 4 byte 4
+            boolean true  boolean true  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
+            byte 0  byte 0  short 0  short -1  short 0
+            short 10  long 0
+            long 0  long -2147418112  long 0x7FFF0000
+            short 0
+        }
+        object "KGroupView" {
+            ostype 'dirg'  boolean true  long 32767  short 0
+            short 1  point32 42 12  point32 56 236  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 16115  short 3
+            short 2
+            object "KRadio" {
+                ostype 'rcw '  boolean true  long 32767  short 0
+                short 1  point32 18 10  point32 14 150  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 1  short 16115  short 4
+                short 0
+            }
+            object "KRadio" {
+                ostype 'rccw'  boolean true  long 32767  short 0
+                short 1  point32 36 10  point32 14 150  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 16115  short 5
+                short 0
+            }
+        }
+        object "KGroupView" {
+            ostype 'cntg'  boolean true  long 32767  short 0
+            short 1  point32 104 12  point32 56 236  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 5  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            short 16115  short 6
+            short 2
+            object "KRadio" {
+                ostype 'cmrp'  boolean true  long 32767  short 0
+                short 1  point32 18 10  point32 14 150  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 1  short 16115  short 7
+                short 0
+            }
+            object "KRadio" {
+                ostype 'cwiv'  boolean true  long 32767  short 0
+                short 1  point32 36 10  point32 14 150  byte 4 byte 4
+                boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+                short -1  short 1  null  null  long 0  ostype '    '
+                long 12  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+                byte 0  short 16115  short 8
+                short 0
+            }
+        }
+        object "KCheckBox" {
+            ostype 'Twst'  boolean true  long 32767  short 0
+            short 1  point32 170 12  point32 18 200  byte 4 byte 4
+            boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
+            short -1  short 1  null  null  long 0  ostype '    '
+            long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
+            byte 0  short 16115  short 9
+            short 0
+        }
+    }
+}
+
+// The pen's target curve in a path plane is closed.
+resource 'ALRT' 9503 { rect 80 100 200 460 items 9503 }
+resource 'DITL' 9503 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "The pen cannot extend a closed curve. Select an open curve first." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// A shape tool, the rotation or a deletion that would leave too short a path, in a path plane.
+resource 'ALRT' 9506 { rect 80 100 200 460 items 9506 }
+resource 'DITL' 9506 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "This cannot be done in a path plane: its curves follow the path of the object." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// Deleting a point of a closed path of four points or fewer.
+resource 'ALRT' 9515 { rect 80 100 200 460 items 9515 }
+resource 'DITL' 9515 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "A closed path keeps at least four points. This point cannot be deleted." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// The path import: the file has no path.
+resource 'ALRT' 9516 { rect 80 100 200 460 items 9516 }
+resource 'DITL' 9516 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "The file holds no path that could become the object's path." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// The path import: only the first path is used (the import goes on).
+resource 'ALRT' 9517 { rect 80 100 200 460 items 9517 }
+resource 'DITL' 9517 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "The file holds several paths. Only the first one is used." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// The path import: the first manual section has no outline.
+resource 'ALRT' 9518 { rect 80 100 200 460 items 9518 }
+resource 'DITL' 9518 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "The path cannot be imported: the object's first section has no outline." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// The path import: a path of one point.
+resource 'ALRT' 9519 { rect 80 100 200 460 items 9519 }
+resource 'DITL' 9519 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "The imported path has only one point. A path needs two at least." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+// ---- end of plane editors ---------------------------------------------------------------------
 
 // The path-plane edit hooks (PathEditHooks.h): moves and deletions the path planes refuse.
 resource 'ALRT' 9500 { rect 80 100 200 460 items 9500 }
