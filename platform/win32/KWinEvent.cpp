@@ -35,6 +35,10 @@ constexpr UINT kApplicationsKey = 0x5D;
 constexpr UINT kF2Key = VK_F1 + 1;
 constexpr UINT kF12Key = VK_F1 + 11;
 constexpr UINT kNumPad9Key = VK_NUMPAD0 + 9;
+/// Bit 24 of a key message's lParam: the key is an extended one (the keypad's Enter among them).
+constexpr LPARAM kExtendedKeyFlag = LPARAM{1} << 24;
+/// The framework's character of the Enter key.
+constexpr uint16_t kEnterCharacter = 3;
 
 int16_t gEventPoolClass = 0;
 
@@ -148,6 +152,10 @@ void TranslateCharacter(KWinEvent& event) {
         event.fType = kAutoKeyEvent;
         keys.autoRepeat = true;
     }
+    // The keypad's Enter types the Return of an extended key; the framework tells Enter
+    // (character 3: it confirms a dialog-like window) from Return (13: a new line in a text).
+    // The native message keeps its Return.
+    if (byte == '\r' && (message.lParam & kExtendedKeyFlag)) event.fCharacter = kEnterCharacter;
     event.SetSetUpMenusAfter(true);
     ReadModifiers(event, true);
 }

@@ -112,6 +112,22 @@ TEST_F(WinEvents, TypedCharacterBecomesKeyDownWithItsCharacter) {
     EXPECT_TRUE(characters[0]->SetsUpMenusAfter());
 }
 
+TEST_F(WinEvents, TheKeypadsEnterIsCharacter3AndReturnStays13) {
+    struct Case {
+        LPARAM lParam;
+        uint16_t character;
+    };
+    // The same Return typed by the main key and by the keypad's (extended) key.
+    const Case kCases[] = {{1, '\r'}, {1 | (LPARAM{1} << 24), 3}};
+    for (const Case& c : kCases) {
+        MSG message{window, WM_CHAR, '\r', c.lParam, GetTickCount(), {}};
+        std::unique_ptr<KWinEvent> event(NewWinEvent(message, true));
+        ASSERT_NE(nullptr, event);
+        EXPECT_EQ(c.character, event->fCharacter) << c.lParam;
+        EXPECT_EQ(WPARAM('\r'), event->fMessage.wParam) << "the native message keeps its Return";
+    }
+}
+
 TEST_F(WinEvents, ControlCharactersAreHandedOverOnlyAsSystemCharacters) {
     // Ctrl held, as of the last message taken from the queue.
     KeyDown(VK_CONTROL);
