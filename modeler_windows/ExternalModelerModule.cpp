@@ -20,6 +20,7 @@
 #include "scene/TMaster.h"
 #include "scene/TObjectNode.h"
 #include "scene/TSelection.h"
+#include "scene_view/ViewModule.h"
 #include "scene_view/TPlanesWindow.h"
 #include "scene_view/TViewPane.h"
 
@@ -359,9 +360,10 @@ KView* ExternalModelerModule::GetViewPane() {
 void ExternalModelerModule::SetViewPane(KView* pane) {
     TViewPane* adopted = TViewPane::FromRootView(pane);
     if (adopted == fPane) return;
-    // A pane a live view module holds stays its; one left by a module that went is adopted.
-    if (adopted && adopted->GetHolder()) adopted = nullptr;
     delete fPane;
+    // A pane is held by one module at a time: the 3D view that held it lets go, so that its chain
+    // of levels (which Enter returns along) comes with it.
+    if (adopted && adopted->GetHolder()) adopted->GetHolder()->ForgetPane();
     fPane = adopted;
 }
 

@@ -65,6 +65,8 @@ void PrimitiveEditorModule::AttachObject(TSceneNode* node) {
     if (!node) Failure(-5, 0);
     fNode = node;
     SetDocumentScene(node->GetScene());
+    // The pane's chain of levels, which Enter returns along.
+    if (fPane) fPane->EnterObject(node);
     TPluginPrimitive* primitive = GetPrimitive();
     TPluginDataComponent* component = primitive ? primitive->GetComponent() : nullptr;
     if (!component) Failure(-5, 0);
@@ -285,6 +287,9 @@ void PrimitiveEditorModule::SetViewPane(KView* pane) {
     TViewPane* adopted = TViewPane::FromRootView(pane);
     if (adopted == fPane) return;
     DestroyViewPane();
+    // A pane is held by one module at a time: the 3D view that held it lets go, so that its chain
+    // of levels (which Enter returns along) comes with it.
+    if (adopted && adopted->GetHolder()) adopted->GetHolder()->ForgetPane();
     fPane = adopted;
 }
 

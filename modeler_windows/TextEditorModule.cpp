@@ -342,8 +342,10 @@ void TextEditorModule::SetViewPane(KView* pane) {
     TViewPane* adopted = TViewPane::FromRootView(pane);
     if (adopted == fViewPane) return;
     delete fViewPane;
-    // A pane is held by one module at a time: one that a 3D view still holds stays its.
-    fViewPane = adopted && !adopted->GetHolder() ? adopted : nullptr;
+    // A pane is held by one module at a time: the 3D view that held it lets go, so that its chain
+    // of levels (which Enter returns along) comes with it.
+    if (adopted && adopted->GetHolder()) adopted->GetHolder()->ForgetPane();
+    fViewPane = adopted;
     fPaneLeftForWindow = false;
 }
 

@@ -464,6 +464,7 @@ void ViewModule::SetViewPane(KView* pane) {
 }
 
 void ViewModule::ForgetPane() {
+    if (fPane && fPane->GetHolder() == this) fPane->SetHolder(nullptr);
     fPane = nullptr;
     SetView(nullptr);
 }

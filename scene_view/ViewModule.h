@@ -77,6 +77,8 @@ public:
     /// Adopts the pane whose root view is `pane` and its view (the module that held it lets
     /// go); anything else clears both.
     void SetViewPane(KView* pane) override;
+    /// Lets go of the pane another module adopted: a pane is held by one module at a time.
+    void ForgetPane();
     /// Whether fewer than two document views of the module's document are open.
     bool IsOnlyWindow() override;
     bool IsDocumentView() override;
@@ -130,8 +132,6 @@ private:
     void ZoomOut();
     /// Activation's step for the window of the module that shares the selection.
     void OpenPartnerHierarchy();
-    /// Another module adopted the pane.
-    void ForgetPane();
 
     /// Weak: the view's destructor clears it (a failed open frees the window before the module).
     KView* fView = nullptr;

@@ -403,6 +403,39 @@ TEST_F(PrimitiveEditorWindow, TheViewPaneGoesOnToTheWindowsNextModule) {
     EXPECT_EQ(pane, next->GetViewPane());
 }
 
+TEST_F(PrimitiveEditorWindow, OpenedInAViewModulesPlaceItTakesThePaneWithItsLevelsAndGivesItBack) {
+    // A 3D view on the scene's root, then the editor opened in its window on the object: the
+    // editor holds the pane alone, and the level above the object is the root (what Enter
+    // returns to through the partner's 9428).
+    TTestViewModule& view = fWorld.Open();
+    KWindow* window = view.GetWindow();
+    KView* pane = view.GetViewPane();
+    ASSERT_NE(nullptr, pane);
+    // The level the 3D window shows (its attach enters it; the test view module does not).
+    TViewPane::FromRootView(pane)->EnterObject(fWorld.Scene().GetTreeRoot());
+    TModuleRequest request;
+    request.window = window;
+    request.family = kPrimitiveEditorFamily;
+    request.object = fObject;
+    fWorld.Manager().OpenModule(request);
+    auto* editor = dynamic_cast<PrimitiveEditorModule*>(fWorld.Manager().FindModuleOfWindow(window));
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(pane, editor->GetViewPane());
+    TViewPane* held = TViewPane::FromRootView(pane);
+    ASSERT_NE(nullptr, held);
+    EXPECT_EQ(nullptr, held->GetHolder()) << "no 3D view holds it any more";
+    EXPECT_EQ(fWorld.Scene().GetTreeRoot(), held->GetHistory().GetPreviousObject());
+
+    // Back to a 3D view in the same window: it adopts the pane from the editor.
+    request.family = kTestViewFamily;
+    request.object = fWorld.Scene().GetTreeRoot();
+    fWorld.Manager().OpenModule(request);
+    auto* next = dynamic_cast<TTestViewModule*>(fWorld.Manager().FindModuleOfWindow(window));
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(pane, next->GetViewPane());
+    EXPECT_EQ(next, held->GetHolder());
+}
+
 TEST_F(PrimitiveEditorWindow, TheSharedDialogTreeLiesBelowTheHostWhichGrowsByItsHeight) {
     // 'HOST' as the window's tree has it before the shared tree and the window's size.
     std::unique_ptr<KView> plain(

@@ -32,8 +32,9 @@ namespace {
 
 /// The node before the last of the partner's chain of shown nodes; null when there is none.
 TSceneNode* FindLevelAbove(ModuleBase* partner) {
-    auto* view = dynamic_cast<ViewModule*>(partner);
-    TViewPane* pane = view ? view->GetPane() : nullptr;
+    // Any module that holds a 3D view's pane (the 3D window, the dialog-like editors opened in
+    // its place) keeps the chain of levels in it.
+    TViewPane* pane = partner ? TViewPane::FromRootView(partner->GetViewPane()) : nullptr;
     return pane ? pane->GetHistory().GetPreviousObject() : nullptr;
 }
 
