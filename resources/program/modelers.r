@@ -231,7 +231,7 @@ resource 'STR#' 9550 {
 
 // The module: the default module window, the modeler menus, the modeler tools.
 resource 'Modu' 9500 {
-    family 'modu' id 'mdlr' name "Free-Form" name2 "Free-Form Modeler" window 0 mbar 16110 toolbar 16100
+    family 'modu' id 'mdlr' name "Free-Form" name2 "Free-Form Modeler" window 0 mbar 16110 toolbar 16110
     prefmap 9500 prefview 0 prfs 9500 key '****' flags 0 version "1.0"
     info "Extrusions along a path" option 0 contextmenu 13002 startup 0
 }
