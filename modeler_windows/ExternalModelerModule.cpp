@@ -55,7 +55,6 @@ ExternalModelerModule::~ExternalModelerModule() {
     ClearTemplates();
     if (fPrimitiveInterface) fPrimitiveInterface->Release();
     fPrimitiveInterface = nullptr;
-    delete fPane;
 }
 
 IExternalModeler* ExternalModelerModule::GetModeler() const {
@@ -83,7 +82,7 @@ void ExternalModelerModule::AttachObject(TSceneNode* object) {
     const bool restorable = !fMaster || fMaster->GetHjmp() || HandleMessage(kDimRestoreMessage, 0) == 0;
     if (KWindow* window = GetWindow())
         if (KView* restore = window->FindSubView(kRestoreControlId)) restore->SetEnabled(restorable, true);
-    if (fPane) fPane->EnterObject(object);
+    if (TViewPane* pane = fPane.Get()) pane->EnterObject(object);
     if (!fMaster) Failure(kNodeWithoutMaster, 0);
     ConvertObject(fMaster->GetExtensionInterface(), 0);
     HandViewToPlugIn();
@@ -104,7 +103,7 @@ void ExternalModelerModule::ConvertObject(IUnknown* object, intptr_t value) {
 void ExternalModelerModule::HandViewToPlugIn() {
     IExternalModeler* modeler = GetModeler();
     if (!modeler) return;
-    void* view = fPane ? static_cast<void*>(fPane->GetPlanesView()) : nullptr;
+    void* view = fPane.Get() ? static_cast<void*>(fPane.Get()->GetPlanesView()) : nullptr;
     CallInComponent(this, [&] { return modeler->SetView(view); });
 }
 
@@ -285,7 +284,7 @@ bool ExternalModelerModule::Finish(bool confirmed) {
 
 bool ExternalModelerModule::Activate(bool active) {
     if (active) {
-        if (TPlanesView* planes = fPane ? fPane->GetPlanesView() : nullptr)
+        if (TPlanesView* planes = fPane.Get() ? fPane.Get()->GetPlanesView() : nullptr)
             ShowPlanesViewInSharedWindow(*planes);
         auto* partner = static_cast<ModuleBase*>(GetSelectionData());
         TDocumentManager* manager = GetDocumentManager();
@@ -333,10 +332,7 @@ intptr_t ExternalModelerModule::HandleMessage(OSType message, intptr_t data) {
         return 1;
     }
     if (message == kKnowsCameraMessage) {
-        const auto* camera = reinterpret_cast<const TCameraNode*>(data);
-        return fPane && camera && (fPane->GetCamera() == camera || fPane->GetHistory().UsesCamera(camera))
-                   ? 1
-                   : 0;
+        return fPane.UsesCamera(reinterpret_cast<TCameraNode*>(data)) ? 1 : 0;
     }
     return TPlugInModuleWrapper::HandleMessage(message, data);
 }
@@ -344,27 +340,25 @@ intptr_t ExternalModelerModule::HandleMessage(OSType message, intptr_t data) {
 // The pane and the selection ----------------------------------------------------------------------
 
 void ExternalModelerModule::CreateViewPane() {
-    DestroyViewPane();
-    fPane = new TViewPane(kViewPaneViewId);
+    fPane.Create();
 }
 
 void ExternalModelerModule::DestroyViewPane() {
-    delete fPane;
-    fPane = nullptr;
+    fPane.Destroy();
 }
 
 KView* ExternalModelerModule::GetViewPane() {
-    return fPane ? fPane->GetRootView() : nullptr;
+    return fPane.GetRoot();
 }
 
 void ExternalModelerModule::SetViewPane(KView* pane) {
-    TViewPane* adopted = TViewPane::FromRootView(pane);
-    if (adopted == fPane) return;
-    delete fPane;
-    // A pane is held by one module at a time: the 3D view that held it lets go, so that its chain
-    // of levels (which Enter returns along) comes with it.
-    if (adopted && adopted->GetHolder()) adopted->GetHolder()->ForgetPane();
-    fPane = adopted;
+    fPane.Adopt(pane);
+}
+
+void ExternalModelerModule::SaveViewState() {
+    // Detached from its window: the window's next module may adopt the pane.
+    fPane.LeaveForWindow();
+    TPlugInModuleWrapper::SaveViewState();
 }
 
 void ExternalModelerModule::SetSelection(TSelection* selection) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "components/TPlugInModuleWrapper.h"
+#include "modeler_windows/ModelerDialogPane.h"
 
 #include <cstdint>
 #include <vector>
@@ -73,8 +74,10 @@ public:
     void DestroyViewPane() override;
     /// The pane's root view.
     KView* GetViewPane() override;
-    /// Adopts the live pane whose root view is `pane`; anything else forgets the pane.
+    /// Adopts the pane whose root view is `pane` (`TModelerDialogPane::Adopt`).
     void SetViewPane(KView* pane) override;
+    /// The wrapper's; the pane stays for the window's next module.
+    void SaveViewState() override;
     /// The module becomes the selection's modeler (a previous one lets go).
     void SetSelection(TSelection* selection) override;
     TSelection* GetSelection() override;
@@ -114,7 +117,7 @@ public:
     TMaster* GetMaster() const;
     IUnknown* GetPrimitiveInterface() const { return fPrimitiveInterface; }
     TSceneNode* GetNode() const { return fNode; }
-    TViewPane* GetPane() const { return fPane; }
+    TViewPane* GetPane() const { return fPane.Get(); }
     const std::vector<TModelerOperationCommand*>& GetTemplates() const { return fTemplates; }
     /// The template of component `id`; null when none.
     TModelerOperationCommand* FindTemplate(OSType id) const;
@@ -129,7 +132,7 @@ private:
     TSceneNode* fNode = nullptr;
     TSceneNode* fObjectNode = nullptr;
     TSelection* fSelection = nullptr;
-    TViewPane* fPane = nullptr; ///< owned
+    TModelerDialogPane fPane;
     TMaster* fMaster = nullptr;
     IUnknown* fPrimitiveInterface = nullptr;           ///< referenced
     std::vector<TModelerOperationCommand*> fTemplates; ///< owned

@@ -47,9 +47,6 @@ PrimitiveEditorModule::~PrimitiveEditorModule() {
     fParameterView = nullptr;
     delete fMainView;
     fMainView = nullptr;
-    // NOTE: the pane stays for the window's next module, which adopts it by its root
-    // (`GetViewPane`, `SetViewPane`), as a view module's does; `DestroyViewPane` frees it.
-    fPane = nullptr;
     if (fComponent) fComponent->Release();
     fComponent = nullptr;
 }
@@ -66,7 +63,7 @@ void PrimitiveEditorModule::AttachObject(TSceneNode* node) {
     fNode = node;
     SetDocumentScene(node->GetScene());
     // The pane's chain of levels, which Enter returns along.
-    if (fPane) fPane->EnterObject(node);
+    if (TViewPane* pane = fPane.Get()) pane->EnterObject(node);
     TPluginPrimitive* primitive = GetPrimitive();
     TPluginDataComponent* component = primitive ? primitive->GetComponent() : nullptr;
     if (!component) Failure(-5, 0);
@@ -195,6 +192,8 @@ void PrimitiveEditorModule::RemoveViews(KView* clientView) {
 }
 
 void PrimitiveEditorModule::SaveViewState() {
+    // Detached from its window: the window's next module may adopt the pane.
+    fPane.LeaveForWindow();
     fParameterView = nullptr;
     delete fMainView;
     fMainView = nullptr;
@@ -255,10 +254,7 @@ intptr_t PrimitiveEditorModule::HandleMessage(OSType message, intptr_t data) {
     case 'ClsW':
         return 1;
     case 'WKCa': {
-        auto* camera = reinterpret_cast<TCameraNode*>(data);
-        if (!fPane) return 0;
-        if (fPane->GetView() && fPane->GetView()->GetCamera() == camera) return 1;
-        return fPane->GetHistory().UsesCamera(camera) ? 1 : 0;
+        return fPane.UsesCamera(reinterpret_cast<TCameraNode*>(data)) ? 1 : 0;
     }
     default:
         return ModuleBase::HandleMessage(message, data);
@@ -268,29 +264,19 @@ intptr_t PrimitiveEditorModule::HandleMessage(OSType message, intptr_t data) {
 // The view pane ---------------------------------------------------------------------------------
 
 void PrimitiveEditorModule::CreateViewPane() {
-    DestroyViewPane();
-    fPane = new TViewPane(kViewPaneViewId);
+    fPane.Create();
 }
 
 void PrimitiveEditorModule::DestroyViewPane() {
-    if (!fPane) return;
-    if (EVView* view = fPane->GetView()) view->StopRedrawThread(true);
-    delete fPane;
-    fPane = nullptr;
+    fPane.Destroy();
 }
 
 KView* PrimitiveEditorModule::GetViewPane() {
-    return fPane ? fPane->GetRootView() : nullptr;
+    return fPane.GetRoot();
 }
 
 void PrimitiveEditorModule::SetViewPane(KView* pane) {
-    TViewPane* adopted = TViewPane::FromRootView(pane);
-    if (adopted == fPane) return;
-    DestroyViewPane();
-    // A pane is held by one module at a time: the 3D view that held it lets go, so that its chain
-    // of levels (which Enter returns along) comes with it.
-    if (adopted && adopted->GetHolder()) adopted->GetHolder()->ForgetPane();
-    fPane = adopted;
+    fPane.Adopt(pane);
 }
 
 // The selection ---------------------------------------------------------------------------------

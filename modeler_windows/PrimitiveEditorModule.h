@@ -12,6 +12,7 @@
 
 #include "components/ModuleBase.h"
 #include "foundation/Rect16.h"
+#include "modeler_windows/ModelerDialogPane.h"
 
 #include <cstdint>
 
@@ -134,7 +135,7 @@ private:
     void SetMinimumSize(Point16 minimum);
 
     KView* fMainView = nullptr;                 ///< owned while installed
-    TViewPane* fPane = nullptr;                 ///< owned
+    TModelerDialogPane fPane;
     TSceneNode* fNode = nullptr;                ///< kept by the base (`SetObject`)
     Point16 fRecordedMinimum;                   ///< the window's minimum size before `InstallViews`
     KView* fParameterView = nullptr;            ///< a subview of 'HOST', owned by the main view

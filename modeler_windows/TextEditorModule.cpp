@@ -79,10 +79,6 @@ TextEditorModule::TextEditorModule() = default;
 TextEditorModule::~TextEditorModule() {
     if (fSelection) fSelection->ReleaseEditingView();
     fSelection = nullptr;
-    // NOTE: a pane left in a window stays for the window's next module, which adopts it by its
-    // root (`GetViewPane`, `SetViewPane`); the window's removal frees it (`DestroyViewPane`). One
-    // that never left a window (an open that failed) goes here.
-    if (!fPaneLeftForWindow) TextEditorModule::DestroyViewPane();
 }
 
 // Attaching and the views ---------------------------------------------------------------------------
@@ -92,7 +88,7 @@ void TextEditorModule::AttachObject(TSceneNode* object) {
     fSceneNode = object;
     TScene* scene = object->GetScene();
     SetDocumentScene(scene ? scene->GetSettingsScene() : nullptr);
-    if (fViewPane) fViewPane->EnterObject(object);
+    if (TViewPane* pane = fPane.Get()) pane->EnterObject(object);
     auto* node = object->GetKind() == kObjectNodeKind ? static_cast<TObjectNode*>(object) : nullptr;
     TMaster* master = node ? node->GetMaster() : nullptr;
     auto* text = dynamic_cast<TTextObject3D*>(master);
@@ -158,7 +154,7 @@ void TextEditorModule::RemoveViews(KView* clientView) {
 
 void TextEditorModule::SaveViewState() {
     // Detached from its window: the window's next module may adopt the pane.
-    fPaneLeftForWindow = true;
+    fPane.LeaveForWindow();
     delete fMainView;
     fMainView = nullptr;
     fTextView = nullptr;
@@ -316,9 +312,7 @@ intptr_t TextEditorModule::HandleMessage(OSType message, intptr_t data) {
     case 'ClsW':
         return 1;
     case 'WKCa': {
-        auto* camera = reinterpret_cast<TCameraNode*>(data);
-        if (!fViewPane || !camera) return 0;
-        return fViewPane->GetCamera() == camera || fViewPane->GetHistory().UsesCamera(camera) ? 1 : 0;
+        return fPane.UsesCamera(reinterpret_cast<TCameraNode*>(data)) ? 1 : 0;
     }
     default:
         return ModuleBase::HandleMessage(message, data);
@@ -328,29 +322,19 @@ intptr_t TextEditorModule::HandleMessage(OSType message, intptr_t data) {
 // View pane and selection ---------------------------------------------------------------------------
 
 void TextEditorModule::CreateViewPane() {
-    DestroyViewPane();
-    fViewPane = new TViewPane(kViewPaneViewId);
+    fPane.Create();
 }
 
 void TextEditorModule::DestroyViewPane() {
-    delete fViewPane;
-    fViewPane = nullptr;
-    fPaneLeftForWindow = false;
+    fPane.Destroy();
 }
 
 void TextEditorModule::SetViewPane(KView* pane) {
-    TViewPane* adopted = TViewPane::FromRootView(pane);
-    if (adopted == fViewPane) return;
-    delete fViewPane;
-    // A pane is held by one module at a time: the 3D view that held it lets go, so that its chain
-    // of levels (which Enter returns along) comes with it.
-    if (adopted && adopted->GetHolder()) adopted->GetHolder()->ForgetPane();
-    fViewPane = adopted;
-    fPaneLeftForWindow = false;
+    fPane.Adopt(pane);
 }
 
 KView* TextEditorModule::GetViewPane() {
-    return fViewPane ? fViewPane->GetRootView() : nullptr;
+    return fPane.GetRoot();
 }
 
 void TextEditorModule::SetSelection(TSelection* selection) {

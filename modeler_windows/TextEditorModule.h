@@ -8,6 +8,7 @@
 
 #include "components/ModuleBase.h"
 #include "foundation/Rect16.h"
+#include "modeler_windows/ModelerDialogPane.h"
 
 #include <cstdint>
 
@@ -16,7 +17,6 @@ class TMaster;
 class TString;
 class TTextDlogSuperView;
 class TTextObject3D;
-class TViewPane;
 
 /// The family of the 3D text editor, the tag it edits, its descriptor and its name list (1 the
 /// module's name, 2 the name of an object with an empty text).
@@ -122,15 +122,13 @@ private:
     int16_t GetSelectedBevelKind() const;
 
     KView* fMainView = nullptr;
-    TViewPane* fViewPane = nullptr; ///< owned
+    TModelerDialogPane fPane;
     TSceneNode* fSceneNode = nullptr;
     TTextDlogSuperView* fTextView = nullptr;
     TTextObject3D* fTextObject = nullptr;
     Point16 fWindowSize = kTextEditorSize;
     Point16 fRecordedPlacement{};
     TSelection* fSelection = nullptr;
-    /// Set once the module left its window, whose next module may adopt the pane.
-    bool fPaneLeftForWindow = false;
 };
 
 /// The name a 3D text object takes after its text `text`: an empty text gives item 2 of 'STR#'
