@@ -5,8 +5,14 @@
 #include "modeler_windows/TmdlrNumView.h"
 #include "modeler_windows/tests/FreeFormTestSupport.h"
 
+#include "app/ComponentPages.h"
+#include "app/GeneralPages.h"
+#include "app/MappingPage.h"
+#include "app/NodeDataPages.h"
 #include "app/TDocumentManager.h"
+#include "app/TPropPalPage.h"
 #include "app/TPropertiesPalette.h"
+#include "app/TransformPage.h"
 #include "controls/KButton.h"
 #include "controls/TFixedNumberText.h"
 #include "draw2d/TDrawBounds.h"
@@ -18,8 +24,10 @@
 #include "modeler_windows/TPathPlaneEditor.h"
 #include "modeler_windows/TPlaneEditor.h"
 #include "modelers/freeform/TExtrusionSection.h"
+#include "platform/win32/tests/WinTestSupport.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
+#include "scene/TSelection.h"
 #include "shape_editor/TShapeListCommands.h"
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TShape2D.h"
@@ -30,6 +38,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+// The registrations of app/ShadingPage.h and extension_views/TSingleComponentChooser.h and
+// TComponentListView.h: their headers bring the scroll view's kHandCursor, which the modeler
+// module base defines too.
+void RegisterShadingPage();
+void RegisterSingleChooserClasses();
+void RegisterMultipleChooserClasses();
 
 namespace ModelerNumViewsTestFile {
 
@@ -382,10 +397,10 @@ TEST_F(NumViews, ApplyingUnchangedValuesPostsNoCommand) {
         Vector2 origin;
     };
     for (const Case& c :
-         {Case{true, {0.1f, 0.7f}}, Case{true, {2, 0}}, Case{false, {0.1f, 0.7f}}, Case{false, {0, 0}}}) {
+         {Case{true, {0.3f, 0.3f}}, Case{true, {2, 0}}, Case{false, {0.1f, 0.7f}}, Case{false, {0, 0}}}) {
         SCOPED_TRACE(std::string(c.group ? "group" : "point") + " at " + std::to_string(c.origin.x));
         if (c.group) {
-            UseDrawing(OneGroup(0.3f, 0.9f, 1.3f, 0.7f));
+            UseDrawing(OneGroup(1.6f, 0.9f, 1.3f, 0.7f));
             SelectFirstShape();
         } else {
             UseDrawing(OnePath(true));
@@ -411,6 +426,69 @@ TEST_F(NumViews, InAPathEditorTheViewsOnlyShowValues) {
     EXPECT_FLOAT_EQ(projection->GetPoint(1)->x, Value(view, kNumViewPointXField));
     Field(view, kNumViewPointXField).SetValue(projection->GetPoint(1)->x + 1, false);
     EXPECT_EQ(0, Apply(view));
+}
+
+// The palette ------------------------------------------------------------------------------------------
+
+/// The properties palette of the program's resources showing View 9517 for the selected point
+/// of the section's outline, as the user sees it (NumViewPoint.png in the test's temporary
+/// folder): "Point" with X 3.00 and Y 1.00, the previous handle -0.67, 0.00 and the next handle
+/// 0.00, 0.67 with their Retract buttons, Corner below, and the palette's Auto apply, Revert and
+/// Apply at the bottom.
+TEST_F(NumViews, ThePropertiesPaletteShowsThePointViewOnTheScreen) {
+    UseDrawing(OnePath(true));
+    SelectPoint(2);
+    // The palette's classes and its pages', as the program's start-up registers them.
+    RegisterPropertiesPaletteClasses();
+    RegisterTransformPage();
+    RegisterGeneralPages();
+    RegisterMappingPage();
+    RegisterShadingPage();
+    RegisterComponentPages();
+    RegisterNodeDataPages();
+    RegisterSingleChooserClasses();
+    RegisterMultipleChooserClasses();
+    MakePropertyPageCache();
+    TSelection selection;
+    selection.SetViewModule(&fModeler);
+    fWorld.Manager().SetCurrentSelection(&selection);
+    auto* palette =
+        dynamic_cast<TPropertiesPalette*>(fWorld.Manager().MakeFloatingWindow(kPropertiesPaletteCommand));
+    ASSERT_NE(nullptr, palette);
+    palette->Notify(nullptr, 0, 0);
+    for (int i = 0; i < 4; ++i) fWorld.Application().ProcessQueuedEvents();
+    EXPECT_EQ(TPropertiesPalette::Case::ModuleView, palette->GetCase());
+    KView* view = Ask();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(view, palette->GetContent());
+    EXPECT_FLOAT_EQ(3, Value(*view, kNumViewPointXField));
+
+    palette->Open();
+    harness::RunUntilIdle();
+    HWND native = static_cast<HWND>(palette->GetWindowPeer()->GetNativeWindowData());
+    UpdateWindow(native);
+    RECT rect{};
+    GetWindowRect(native, &rect);
+    const harness::Image image =
+        harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
+    std::string error;
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "NumViewPoint.png").string();
+    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+
+    // The palette's Apply reaches the view: the point moves by one undoable replacement.
+    Field(*view, kNumViewPointXField).SetValue(4, false);
+    const int32_t before = fModeler.GetCommandHandler()->CountCommands();
+    palette->Apply();
+    fWorld.Application().ProcessQueuedEvents();
+    EXPECT_EQ(before + 1, fModeler.GetCommandHandler()->CountCommands());
+    EXPECT_FLOAT_EQ(4, FirstPath()->GetPoint(2)->x);
+
+    // The view is the module's: it leaves the palette before the palette goes.
+    palette->RemoveModuleView(view);
+    delete palette;
+    fWorld.Manager().SetCurrentSelection(nullptr);
+    selection.SetViewModule(nullptr);
+    FreePropertyPageCache();
 }
 
 } // namespace
