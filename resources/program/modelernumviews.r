@@ -8,7 +8,7 @@
 // point, the point to the section editor's origin offset.
 // 'View' 9519: the same view for a point in a path editor, without the buttons (values only).
 // 'View' 9518: `TmdlrNumGroupView` for one selected group or text: 'left', 'top ', 'wdth',
-// 'hght' (sizes at least 0.01), 'keep' and its indicator 'lock'.
+// 'hght' (sizes at least 0.01), 'keep' and its indicator 'lock', shown while 'keep' is checked.
 // 'View' 9521: `TmdlrNumView`, the bounds of any other selection, read-only (dimmed).
 
 resource 'STR#' 9517 {
@@ -29,7 +29,7 @@ resource 'STR#' 9518 {
     "Width:"
     "Height:"
     "Keep proportions"
-    " "
+    "(locked)"
 }
 
 resource 'View' 9517 {
@@ -460,7 +460,7 @@ resource 'View' 9518 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 28 118  point32 18 30  byte 4 byte 4
+            short 1  point32 28 120  point32 18 46  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -469,7 +469,7 @@ resource 'View' 9518 {
         }
         object "TFixedNumberText" {
             ostype 'top '  boolean true  long 32767  short 0
-            short 1  point32 26 150  point32 20 64  byte 4 byte 4
+            short 1  point32 26 166  point32 20 50  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 1  ostype '    '
             long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -500,7 +500,7 @@ resource 'View' 9518 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 54 118  point32 18 30  byte 4 byte 4
+            short 1  point32 54 120  point32 18 46  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -509,7 +509,7 @@ resource 'View' 9518 {
         }
         object "TFixedNumberText" {
             ostype 'hght'  boolean true  long 32767  short 0
-            short 1  point32 52 150  point32 20 64  byte 4 byte 4
+            short 1  point32 52 166  point32 20 50  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 1  ostype '    '
             long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -520,7 +520,7 @@ resource 'View' 9518 {
         }
         object "KCheckBox" {
             ostype 'keep'  boolean true  long 32767  short 0
-            short 1  point32 80 8  point32 18 150  byte 4 byte 4
+            short 1  point32 80 8  point32 18 140  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -529,7 +529,7 @@ resource 'View' 9518 {
         }
         object "KStaticText" {
             ostype 'lock'  boolean true  long 32767  short 0
-            short 1  point32 40 214  point32 38 4  byte 4 byte 4
+            short 1  point32 81 152  point32 18 60  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -584,7 +584,7 @@ resource 'View' 9521 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 28 118  point32 18 30  byte 4 byte 4
+            short 1  point32 28 120  point32 18 46  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -593,7 +593,7 @@ resource 'View' 9521 {
         }
         object "TFixedNumberText" {
             ostype 'top '  boolean true  long 32767  short 0
-            short 1  point32 26 150  point32 20 64  byte 4 byte 4
+            short 1  point32 26 166  point32 20 50  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 1  ostype '    '
             long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -624,7 +624,7 @@ resource 'View' 9521 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 54 118  point32 18 30  byte 4 byte 4
+            short 1  point32 54 120  point32 18 46  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -633,7 +633,7 @@ resource 'View' 9521 {
         }
         object "TFixedNumberText" {
             ostype 'hght'  boolean true  long 32767  short 0
-            short 1  point32 52 150  point32 20 64  byte 4 byte 4
+            short 1  point32 52 166  point32 20 50  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 1  ostype '    '
             long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
