@@ -428,6 +428,26 @@ TEST_F(NumViews, InAPathEditorTheViewsOnlyShowValues) {
     EXPECT_EQ(0, Apply(view));
 }
 
+TEST_F(NumViews, AnyOtherSelectionShowsItsBoundsReadOnly) {
+    UseDrawing(OnePath(true)); // the square from (1, 1) to (3, 3)
+    SelectPoint(1);
+    FirstPath()->GetPoint(2)->selected = 1;
+    fEditor.SetGridOrigin({0.5f, 0});
+    ASSERT_EQ(kOtherSelection, fEditor.GetSelectionKind());
+    auto* view = Ask();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(nullptr, dynamic_cast<TmdlrNumPathView*>(view));
+    EXPECT_EQ(nullptr, dynamic_cast<TmdlrNumGroupView*>(view));
+    view->DoEvent(kNumViewShowEvent, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(0.5f, Value(*view, kNumViewLeftField));
+    EXPECT_FLOAT_EQ(3, Value(*view, kNumViewTopField));
+    EXPECT_FLOAT_EQ(2, Value(*view, kNumViewWidthField));
+    EXPECT_FLOAT_EQ(2, Value(*view, kNumViewHeightField));
+    for (OSType id : {kNumViewLeftField, kNumViewTopField, kNumViewWidthField, kNumViewHeightField})
+        EXPECT_TRUE(IsDimmed(*view, id));
+    EXPECT_EQ(0, Apply(*view));
+}
+
 // The palette ------------------------------------------------------------------------------------------
 
 /// The properties palette of the program's resources showing View 9517 for the selected point
