@@ -23,6 +23,7 @@
 #include "framework/KWindowPeer.h"
 #include "modeler_windows/TPathPlaneEditor.h"
 #include "modeler_windows/TPlaneEditor.h"
+#include "modeler_windows/TmdlrNumView.h"
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TExtrusionSection.h"
 #include "modelers/freeform/TModelerGrid.h"
@@ -188,7 +189,7 @@ void FreeFormModelerModule::AttachObject(TSceneNode* object) {
     PlaceWorkingPlanes();
     UpdatePlanesWindow();
     RebuildPathProjections();
-    // FIXME(Modelers 7): the numeric view classes register here.
+    RegisterNumericViewClasses();
     NotifySelectionWindows();
     if (fNewObject && (!fPrefs || fPrefs->askForName != 0)) RunNamingDialog();
     fNewObject = false;
@@ -938,11 +939,13 @@ intptr_t FreeFormModelerModule::HandleMessage(OSType message, intptr_t data) {
         int index = 3;
         if (kind == kSinglePointSelection) index = fCurrentEditor == fSectionEditor.get() ? 0 : 1;
         if (kind == kSingleShapeSelection) index = 2;
-        if (!fNumericViews[index])
+        if (!fNumericViews[index]) {
             fNumericViews[index] =
                 GetViewServer().MakeViewTree(dynamic_cast<KContentHandler*>(GetDocument()), nullptr,
                                              kNumericViewIds[index], {0, 0}, false);
-        // FIXME(Modelers 7): views 9517, 9518 and 9519 take the module as their owner.
+            // View 9521 too: it shows the bounds of this module's selection.
+            if (auto* numeric = dynamic_cast<TmdlrNumView*>(fNumericViews[index])) numeric->SetOwner(this);
+        }
         return reinterpret_cast<intptr_t>(fNumericViews[index]);
     }
     case 'PrCh':

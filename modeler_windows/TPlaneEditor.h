@@ -179,6 +179,8 @@ public:
     FreeFormModelerModule& GetModule() const { return fModule; }
     /// The grid the editor snaps to: origin, and the same step on both axes.
     void SetGridOrigin(Vector2 origin);
+    /// The grid origin: the section editor's origin offset, which its numeric views count from.
+    Vector2 GetGridOrigin() const { return {fGridOrigin[0], fGridOrigin[1]}; }
     void SetGridStep(float step);
     /// Set when an edit moved the current section so that its plane needs centring again; the
     /// module does it before the next click or command and clears the flag.
