@@ -6,6 +6,7 @@
 #include "app/TDocumentManager.h"
 #include "components/ModuleHost.h"
 #include "components/ModuleInfo.h"
+#include "controls/KScrollView.h"
 #include "controls/TSlider.h"
 #include "controls/Toolbars.h"
 #include "foundation/Failure.h"

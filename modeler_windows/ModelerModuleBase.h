@@ -39,9 +39,8 @@ constexpr int16_t kModelerHandTool = 9402;
 constexpr int16_t kModelerRotateTool = 9403;
 constexpr int16_t kModelerZoomInTool = 9420;
 constexpr int16_t kModelerZoomOutTool = 9421;
-/// The cursors the tools show.
+/// The cursors the tools show (the hand is the scroll views' `kHandCursor`).
 constexpr int16_t kModelerArrowCursor = 9400;
-constexpr int16_t kHandCursor = 9403;
 constexpr int16_t kModelerRotateCursor = 9404;
 
 /// The modeler's commands.

@@ -9,6 +9,7 @@
 #include "app/GeneralPages.h"
 #include "app/MappingPage.h"
 #include "app/NodeDataPages.h"
+#include "app/ShadingPage.h"
 #include "app/TDocumentManager.h"
 #include "app/TPropPalPage.h"
 #include "app/TPropertiesPalette.h"
@@ -18,6 +19,8 @@
 #include "draw2d/TDrawBounds.h"
 #include "draw2d/TDrawFillMode.h"
 #include "draw2d/TDrawStyle.h"
+#include "extension_views/TComponentListView.h"
+#include "extension_views/TSingleComponentChooser.h"
 #include "foundation/KCommand.h"
 #include "foundation/KObject.h"
 #include "modeler_windows/FreeFormModelerModule.h"
@@ -38,13 +41,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-
-// The registrations of app/ShadingPage.h and extension_views/TSingleComponentChooser.h and
-// TComponentListView.h: their headers bring the scroll view's kHandCursor, which the modeler
-// module base defines too.
-void RegisterShadingPage();
-void RegisterSingleChooserClasses();
-void RegisterMultipleChooserClasses();
 
 namespace ModelerNumViewsTestFile {
 
