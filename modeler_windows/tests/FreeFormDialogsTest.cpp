@@ -364,9 +364,10 @@ TEST_F(FreeFormDialogs, TheCircleDialogOpensAtHalfTheSize) {
 // Screen dumps --------------------------------------------------------------------------------------
 
 /// The section dialog with point to point offered (FreeFormSectionDialog.png), the helix dialog
-/// (FreeFormHelixDialog.png) and the grid dialog (FreeFormGridDialog.png) in the test's temporary
+/// (FreeFormHelixDialog.png), the grid dialog (FreeFormGridDialog.png) and the shape-number dialog
+/// (FreeFormShapeNumberDialog.png), one field beside the button row, in the test's temporary
 /// folder, as the user sees them.
-TEST_F(FreeFormDialogs, ScreenDumpsOfTheSectionHelixAndGridDialogs) {
+TEST_F(FreeFormDialogs, ScreenDumpsOfTheSectionHelixGridAndShapeNumberDialogs) {
     auto object = ObjectWithSections({1, 1});
     const struct {
         const char* file;
@@ -375,13 +376,14 @@ TEST_F(FreeFormDialogs, ScreenDumpsOfTheSectionHelixAndGridDialogs) {
         {"FreeFormSectionDialog.png", [&] { (void)AskSectionFlags(*object->GetSection(1)); }},
         {"FreeFormHelixDialog.png", [] { (void)AskHelix(2); }},
         {"FreeFormGridDialog.png", [] { (void)AskModelerGrid(TModelerGrid()); }},
+        {"FreeFormShapeNumberDialog.png", [] { (void)AskShapeNumber(12); }},
     };
     for (const auto& d : kDumps) {
         SCOPED_TRACE(d.file);
         WhenPosed([&](KWindow& dialog) {
             const harness::Image image = Dump(dialog, d.file);
             EXPECT_GT(image.width, 150);
-            EXPECT_GT(image.height, 100);
+            EXPECT_GT(image.height, 80);
             dialog.DismissDialog('cncl', false);
         });
         d.ask();
