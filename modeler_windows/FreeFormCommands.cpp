@@ -7,10 +7,12 @@
 #include "modeler_windows/TPlaneEditor.h"
 #include "modelers/freeform/TExtrusionObject.h"
 #include "modelers/freeform/TExtrusionSection.h"
+#include "modelers/freeform/TModelerGrid.h"
 #include "modelers/freeform/TPathPointRecord.h"
 #include "scene/TSceneNode.h"
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TShape2D.h"
+#include "shapes2d/TShapeDrawing.h"
 
 namespace {
 
@@ -211,11 +213,16 @@ void FreeFormBoxSizeCommand::Operate() {
 void FreeFormBoxSizeCommand::UndoIt() {
     GetModule().ChangeBoxSize(fOldSize, fNewSize, false);
     FreeFormEditCommand::UndoIt();
+    // The after snapshot was taken once the box had its old size again: it keeps the new one,
+    // or redo would give the object the old box while the window has the new.
+    if (TModelerGrid* grid = GetAfter()->GetGrid()) grid->fSpaceSize = fNewSize;
 }
 
 void FreeFormBoxSizeCommand::RedoIt() {
     GetModule().ChangeBoxSize(fNewSize, fOldSize, false);
     FreeFormEditCommand::RedoIt();
+    // Likewise the before snapshot keeps the old box.
+    if (TModelerGrid* grid = GetBefore()->GetGrid()) grid->fSpaceSize = fOldSize;
 }
 
 // ShapeNumberCommand -----------------------------------------------------------------------------
@@ -266,8 +273,15 @@ void FreeFormMakeAutomaticCommand::DoIt() {
         fModule.SelectSection(fObject->FirstSection());
         fReselect = false;
     }
-    fObject->RestoreEnvelopePoints(fEnvelopePoints, 0);
+    RestoreEnvelopePoints();
     fModule.UpdateAfterEdit(kFreeFormMakeAutomaticCommand, true);
+}
+
+void FreeFormMakeAutomaticCommand::RestoreEnvelopePoints() {
+    // The envelope points follow the outlines of the sections: the changed section's outline is
+    // brought up to date first, so that the points put back stay where they were.
+    fObject->RefreshPath();
+    fObject->RestoreEnvelopePoints(fEnvelopePoints, 0);
 }
 
 void FreeFormMakeAutomaticCommand::RedoIt() {
@@ -279,12 +293,15 @@ void FreeFormMakeAutomaticCommand::UndoIt() {
     fSection->fFilled = fCopy->fFilled;
     // An automatic section's outline is recomputed from its neighbours: the user's outline, its
     // shape numbers and twist come back from the copy, or undo would lose them.
-    if (fCopy->GetDrawing() && fSection->GetDrawing()) {
-        fCopy->CopyDrawingTo(fSection);
-        fCopy->CopyShapeNumbersTo(*fSection);
+    if (TShapeDrawing* outline = fCopy->GetDrawing()) {
+        fSection->SetDrawing(outline->Clone(), true);
+        if (fCopy->GetShapeNumbers())
+            fCopy->CopyShapeNumbersTo(*fSection);
+        else
+            fSection->ClearShapeNumbers();
         fSection->fTwist = fCopy->fTwist;
         fSection->RefreshDrawing();
     }
-    fObject->RestoreEnvelopePoints(fEnvelopePoints, 0);
+    RestoreEnvelopePoints();
     fModule.UpdateAfterEdit(kFreeFormMakeAutomaticCommand, true);
 }

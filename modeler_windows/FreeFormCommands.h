@@ -69,6 +69,9 @@ protected:
     /// The section editor lets go of its drawing (the section may be replaced).
     void ReleaseSectionEditor();
     FreeFormModelerModule& GetModule() const { return fModule; }
+    /// The snapshots: the state before the edit, and the edited state once undone.
+    TExtrusionObject* GetBefore() const { return fBefore; }
+    TExtrusionObject* GetAfter() const { return fAfter; }
 
 private:
     FreeFormModelerModule& fModule;
@@ -259,6 +262,9 @@ public:
     void UndoIt() override;
 
 private:
+    /// The path refreshed, then the saved envelope points put back.
+    void RestoreEnvelopePoints();
+
     FreeFormModelerModule& fModule;
     TExtrusionSection* fSection;
     TExtrusionSection* fCopy = nullptr;

@@ -271,7 +271,7 @@ void FreeFormModelerModule::MakeSectionAutomatic(TExtrusionSection* section, boo
 
 FreeFormModelerModule::ShapeNumberLabel FreeFormModelerModule::ShapeNumberLabelAt(Point32 point) {
     for (const ShapeNumberLabel& label : GetShapeNumberLabels(ZeroLabels::Include))
-        if (label.rect.ContainsPoint({int16_t(point.v), int16_t(point.h)})) return label;
+        if (label.rect.ContainsPoint(Point16{int16_t(point.h), int16_t(point.v)})) return label;
     return {};
 }
 
@@ -293,7 +293,7 @@ bool FreeFormModelerModule::TrackShapeNumberLabel(Point32 point) {
             GetGlobalMouse(where);
             if (KWindowPeer* peer = view ? view->GetWindowPeer() : nullptr) peer->GlobalToLocal(where);
             const Point32 mouse = view ? view->PortToViewPoint(where) : point;
-            const bool now = label.rect.ContainsPoint({int16_t(mouse.v), int16_t(mouse.h)});
+            const bool now = label.rect.ContainsPoint(Point16{int16_t(mouse.h), int16_t(mouse.v)});
             if (now != inside) {
                 inside = now;
                 invert();
