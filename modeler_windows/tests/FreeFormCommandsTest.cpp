@@ -528,6 +528,21 @@ TEST_F(FreeFormCommands, TheDialogsPostTheirCommandsWithTheValuesEntered) {
     }
 }
 
+TEST_F(FreeFormCommands, TheGridDialogSetsTheGridWithoutACommand) {
+    const int32_t commands = Handler().CountCommands();
+    WhenPosed([](KWindow& window) {
+        EXPECT_EQ(kModelerGridView, window.GetWindowID());
+        Item<TFixedNumberText>(window, kModelerGridStepItem).SetValue(0.25f, false);
+        Item<KEditNumber>(window, kModelerGridLinesItem).SetNumber(3, false);
+        window.DismissDialog('ok  ', false);
+    });
+    fModeler.DoCommand(9532);
+    Process();
+    EXPECT_EQ(0.25f, fObject.GetGrid()->fValue);
+    EXPECT_EQ(3, fObject.GetGrid()->fIncrement);
+    EXPECT_EQ(commands, Handler().CountCommands()) << "not undoable";
+}
+
 TEST_F(FreeFormCommands, GoToSectionSelectsTheManualSectionAtThePlaceChosen) {
     fModeler.SelectSection(fObject.GetSection(2));
     WhenPosed([](KWindow& window) {
@@ -551,6 +566,15 @@ TEST_F(FreeFormCommands, NextAndPreviousStepOverAutomaticSections) {
     EXPECT_EQ(fObject.GetSection(1), fModeler.GetCurrentSection());
     fModeler.DoCommand(kPreviousSectionCommand);
     EXPECT_EQ(fObject.GetSection(1), fModeler.GetCurrentSection()) << "nothing before the first";
+
+    // From a path editor the steps go to the last and the first manual section.
+    fModeler.SetCurrentEditor(fModeler.GetYZEditor(), FreeFormModelerModule::Force::No);
+    fModeler.DoCommand(kNextSectionCommand);
+    EXPECT_EQ(fObject.GetSection(4), fModeler.GetCurrentSection());
+    EXPECT_EQ(fModeler.GetSectionEditor(), fModeler.GetCurrentEditor());
+    fModeler.SetCurrentEditor(fModeler.GetXYEditor(), FreeFormModelerModule::Force::No);
+    fModeler.DoCommand(kPreviousSectionCommand);
+    EXPECT_EQ(fObject.GetSection(1), fModeler.GetCurrentSection());
 }
 
 TEST_F(FreeFormCommands, MakeManualFromTheSectionEditorTakesTheNextAutomaticSection) {
