@@ -437,10 +437,14 @@ int16_t KEditNumber::GetValidationError() {
 
 void KEditNumber::ReadFields(TStream& stream) {
     KEditText::ReadFields(stream);
-    int32_t value = 0;
+    int32_t value = 0, minimum = 0, maximum = 0;
     ReadLong(stream, value);
-    ReadLong(stream, fMinimum);
-    ReadLong(stream, fMaximum);
+    ReadLong(stream, minimum);
+    ReadLong(stream, maximum);
+    // Through the setters: a field that keeps its range in other units (the fixed number
+    // fields' floats) takes the stream's range too.
+    SetMinimum(minimum);
+    SetMaximum(maximum);
     fHasArrows = GetReferenceValue() == kArrowsStyle;
     if (fHasArrows) {
         fSubViewsWantCursor = true;

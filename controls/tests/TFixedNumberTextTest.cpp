@@ -228,6 +228,32 @@ TEST(TUnitNumberText, ReadFromAStreamWithItsPopupOnTheDefaultUnitAtTheRightEnd) 
     EXPECT_EQ(12.0f, field->GetValue());
 }
 
+TEST(TFixedNumberText, AFieldReadFromAStreamTakesItsRangeAndValueFromIt) {
+    RegisterStandardControls();
+    ControlDescription d = UnitFieldDescription('fixd', -2 * 65536);
+    d.view.className = "TFixedNumberText";
+    d.classFields = [](TObjectStreamWriter& w) {
+        WriteStaticTextFields(w);
+        w.WriteShort(16);
+        w.WriteLong(0);
+        w.WriteLong(-2 * 65536); // value
+        w.WriteLong(-5 * 65536); // minimum
+        w.WriteLong(65536 / 2);  // maximum
+    };
+    TFieldScene scene;
+    TResourceChain chain({{'View', 201, PaneResource({d})}});
+    std::unique_ptr<KView> pane(GetViewServer().MakeViewTree(nullptr, nullptr, 201, {}, true));
+    auto* field = dynamic_cast<TFixedNumberText*>(pane->FindSubView('fixd'));
+    ASSERT_NE(nullptr, field);
+    EXPECT_EQ(-5.0f, field->GetMinimumValue());
+    EXPECT_EQ(0.5f, field->GetMaximumValue());
+    EXPECT_EQ(-2.0f, field->GetValue()) << "a value below 0 is not cut to the default range";
+    field->SetText(TString255("0.75"), false);
+    EXPECT_EQ(3, field->GetValidationError());
+    field->SetText(TString255("-6"), false);
+    EXPECT_EQ(2, field->GetValidationError());
+}
+
 TEST(TUnitNumberText, ChoosingAUnitKeepsTheValueAndStepsAreOneShownUnit) {
     TUnitScene scene;
     std::unique_ptr<KView> pane(GetViewServer().MakeViewTree(nullptr, nullptr, 200, {}, true));

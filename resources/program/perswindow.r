@@ -431,7 +431,9 @@ resource 'CMNU' 13009 {
 }
 
 // The working-box grid: its spacing 'Valu' and lines per step 'Line', which every perspective
-// window shares, and this window's 'Show' (the grid drawn) and 'Snap'.
+// window shares, and this window's 'Show' (the grid drawn) and 'Snap'. The free-form modeler's
+// grid dialog is this one too ('Valu' its step, 'Line' its lines per step); the step's minimum is
+// 0.01 (655 in 16.16), since a step of 0 would divide the modeling box into infinitely many cells.
 resource 'STR#' 9377 {
     "Grid"
     "Spacing:"
@@ -451,7 +453,7 @@ resource 'View' 9377 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 170 260  byte 4 byte 4
+        short 1  point32 0 0  point32 196 266  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'Valu', freed on close, centred, title 'STR#' 9377/1
@@ -474,7 +476,7 @@ resource 'View' 9377 {
             long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
             byte 0  byte 0  short 0  short -1  short 0
             short 8  long 0
-            long 0x00010000  long 0  long 0x7FFF0000
+            long 0x00010000  long 655  long 0x7FFF0000
             short 0
         }
         object "KStaticText" {
