@@ -33,16 +33,15 @@ void ResetEnvelopeValues(TExtrusionObject& object) {
 
 FreeFormEditCommand::FreeFormEditCommand(int32_t command, FreeFormModelerModule& module)
     : KCommand(command, module.GetCommandHandler(), true, true, nullptr), fModule(module),
-      fBefore(new TExtrusionObject), fAfter(new TExtrusionObject),
-      fObject(FailIfNull(module.GetExtrusion())) {
-    TExtrusionObject::TakePathFrom(fObject, fBefore);
+      fObject(FailIfNull(module.GetExtrusion())), fBefore(new TExtrusionObject),
+      fAfter(new TExtrusionObject) {
+    TExtrusionObject::TakePathFrom(fObject, fBefore.get());
     // The live object now holds copies of its sections: the module takes the one at its number.
     fModule.ReselectSection();
 }
 
-FreeFormEditCommand::~FreeFormEditCommand() {
-    fBefore->Release();
-    fAfter->Release();
+void FreeFormEditCommand::ReleaseSnapshot::operator()(TExtrusionObject* object) const {
+    object->Release();
 }
 
 void FreeFormEditCommand::ReleaseSectionEditor() {
@@ -57,15 +56,15 @@ void FreeFormEditCommand::DoIt() {
 
 void FreeFormEditCommand::UndoIt() {
     ReleaseSectionEditor();
-    TExtrusionObject::TakePathFrom(fObject, fAfter);
-    TExtrusionObject::TakePathFrom(fBefore, fObject);
+    TExtrusionObject::TakePathFrom(fObject, fAfter.get());
+    TExtrusionObject::TakePathFrom(fBefore.get(), fObject);
     FinishEdit();
 }
 
 void FreeFormEditCommand::RedoIt() {
     ReleaseSectionEditor();
-    TExtrusionObject::TakePathFrom(fObject, fBefore);
-    TExtrusionObject::TakePathFrom(fAfter, fObject);
+    TExtrusionObject::TakePathFrom(fObject, fBefore.get());
+    TExtrusionObject::TakePathFrom(fAfter.get(), fObject);
     FinishEdit();
 }
 
@@ -257,14 +256,12 @@ FreeFormMakeAutomaticCommand::FreeFormMakeAutomaticCommand(FreeFormModelerModule
     : KCommand(kFreeFormMakeAutomaticCommand, module.GetCommandHandler(), true, true, nullptr),
       fModule(module), fSection(FailIfNull(section)), fObject(FailIfNull(module.GetExtrusion())),
       fReselect(reselect) {
-    fCopy = section->CloneFor(1, fObject);
+    fCopy.reset(section->CloneFor(1, fObject));
     if (!fCopy) Failure(kNoCopyFailure);
     fObject->SaveEnvelopePoints(fEnvelopePoints);
 }
 
-FreeFormMakeAutomaticCommand::~FreeFormMakeAutomaticCommand() {
-    delete fCopy;
-}
+FreeFormMakeAutomaticCommand::~FreeFormMakeAutomaticCommand() = default;
 
 void FreeFormMakeAutomaticCommand::DoIt() {
     fSection->SetAutomatic(true);

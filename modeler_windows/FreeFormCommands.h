@@ -44,7 +44,7 @@ public:
     /// grid copied) and the module reselects its section by number. The module must have an object.
     FreeFormEditCommand(int32_t command, FreeFormModelerModule& module);
     /// Releases both snapshots.
-    ~FreeFormEditCommand() override;
+    ~FreeFormEditCommand() override = default;
     FreeFormEditCommand(const FreeFormEditCommand&) = delete;
     FreeFormEditCommand& operator=(const FreeFormEditCommand&) = delete;
 
@@ -70,14 +70,20 @@ protected:
     void ReleaseSectionEditor();
     FreeFormModelerModule& GetModule() const { return fModule; }
     /// The snapshots: the state before the edit, and the edited state once undone.
-    TExtrusionObject* GetBefore() const { return fBefore; }
-    TExtrusionObject* GetAfter() const { return fAfter; }
+    TExtrusionObject* GetBefore() const { return fBefore.get(); }
+    TExtrusionObject* GetAfter() const { return fAfter.get(); }
 
 private:
+    /// A snapshot object, released (masters are counted) when the command goes.
+    struct ReleaseSnapshot {
+        void operator()(TExtrusionObject* object) const;
+    };
+    using Snapshot = std::unique_ptr<TExtrusionObject, ReleaseSnapshot>;
+
     FreeFormModelerModule& fModule;
-    TExtrusionObject* fBefore;
-    TExtrusionObject* fAfter;
     TExtrusionObject* fObject;
+    Snapshot fBefore;
+    Snapshot fAfter;
     bool fRefresh = false;
 };
 
@@ -252,6 +258,7 @@ public:
     /// Copies `section` (failure -5 when the copy cannot be made) and saves the object's envelope
     /// points. With `reselect` the first manual section is selected after the first `DoIt`.
     FreeFormMakeAutomaticCommand(FreeFormModelerModule& module, TExtrusionSection* section, bool reselect);
+    /// Deletes the copy.
     ~FreeFormMakeAutomaticCommand() override;
     FreeFormMakeAutomaticCommand(const FreeFormMakeAutomaticCommand&) = delete;
     FreeFormMakeAutomaticCommand& operator=(const FreeFormMakeAutomaticCommand&) = delete;
@@ -267,7 +274,7 @@ private:
 
     FreeFormModelerModule& fModule;
     TExtrusionSection* fSection;
-    TExtrusionSection* fCopy = nullptr;
+    std::unique_ptr<TExtrusionSection> fCopy;
     TExtrusionObject* fObject;
     bool fReselect;
     std::vector<TEnvelopePointRecord> fEnvelopePoints;
