@@ -2,16 +2,25 @@
 // post.
 #include "modeler_windows/FreeFormCommandEntries.h"
 
+#include "modeler_windows/FreeFormModelerModule.h"
+
 namespace {
 
-// FIXME(Modelers 7): the choice dialog ('View' 9516) and the import command.
-void ImportPathLater(FreeFormModelerModule&, const TPathShape&, int32_t, bool) {}
-// FIXME(Modelers 7): the command that makes a section manual.
-void MakeManualLater(FreeFormModelerModule&, int32_t) {}
-// FIXME(Modelers 7): the command that makes a section automatic.
-void MakeAutomaticLater(FreeFormModelerModule&, TExtrusionSection*, bool) {}
+void ImportPathThroughModule(FreeFormModelerModule& module, const TPathShape& path, int32_t command,
+                             bool sidePlane) {
+    module.ImportPath(path, command, sidePlane);
+}
 
-FreeFormCommandEntries gEntries{&ImportPathLater, &MakeManualLater, &MakeAutomaticLater};
+void MakeManualThroughModule(FreeFormModelerModule& module, int32_t sectionNumber) {
+    module.MakeSectionManual(sectionNumber);
+}
+
+void MakeAutomaticThroughModule(FreeFormModelerModule& module, TExtrusionSection* section, bool reselect) {
+    module.MakeSectionAutomatic(section, reselect);
+}
+
+FreeFormCommandEntries gEntries{&ImportPathThroughModule, &MakeManualThroughModule,
+                                &MakeAutomaticThroughModule};
 
 } // namespace
 
@@ -21,8 +30,8 @@ const FreeFormCommandEntries& GetFreeFormCommandEntries() {
 
 FreeFormCommandEntries SetFreeFormCommandEntries(const FreeFormCommandEntries& entries) {
     const FreeFormCommandEntries previous = gEntries;
-    gEntries.importPath = entries.importPath ? entries.importPath : &ImportPathLater;
-    gEntries.makeManual = entries.makeManual ? entries.makeManual : &MakeManualLater;
-    gEntries.makeAutomatic = entries.makeAutomatic ? entries.makeAutomatic : &MakeAutomaticLater;
+    gEntries.importPath = entries.importPath ? entries.importPath : &ImportPathThroughModule;
+    gEntries.makeManual = entries.makeManual ? entries.makeManual : &MakeManualThroughModule;
+    gEntries.makeAutomatic = entries.makeAutomatic ? entries.makeAutomatic : &MakeAutomaticThroughModule;
     return previous;
 }

@@ -1,10 +1,8 @@
 // modeler_windows/FreeFormCommandEntries.h - the free-form modeler's commands that the plane
 // editors post: the path import (the choice dialog, then the import command), making a section
 // manual and making one automatic. The editors call them through this table, so that tests can
-// put their own commands in their place.
-//
-// FIXME(Modelers 7): the modeler's commands and the choice dialog are not built yet: the entries
-// installed by default do nothing.
+// put their own commands in their place. The entries installed by default are the module's
+// (`FreeFormModelerModule::ImportPath`, `MakeSectionManual`, `MakeSectionAutomatic`).
 #pragma once
 
 #include <cstdint>
@@ -30,5 +28,5 @@ struct FreeFormCommandEntries {
 
 /// The entries in use (never null members).
 const FreeFormCommandEntries& GetFreeFormCommandEntries();
-/// Installs `entries` (a null member installs the least form); answers the previous entries.
+/// Installs `entries` (a null member installs the module's); answers the previous entries.
 FreeFormCommandEntries SetFreeFormCommandEntries(const FreeFormCommandEntries& entries);

@@ -330,7 +330,7 @@ void FreeFormModelerModule::PlaceWorkingPlanes() {
         fGrid->fSpaceCentre = centre;
         fGrid->fSpaceSize = size;
         if (fPrefs) {
-            fGrid->fValue = fPrefs->gridStep;
+            fGrid->fValue = TModelerGrid::UsableStep(fPrefs->gridStep);
             fGrid->fIncrement = fPrefs->gridInterval;
             fGrid->fShow = fPrefs->showGrid;
             fGrid->fSnap = fPrefs->snap;
@@ -505,8 +505,8 @@ bool FreeFormModelerModule::PlaneHolds(WorkingBoxPlane& plane, Point32 point) {
 }
 
 bool FreeFormModelerModule::DoMouseDown(Point32 point, KEvent& event) {
-    // FIXME(Modelers 7): a click on a shape-number label starts renumbering that shape.
     const int16_t tool = GetCurrentTool();
+    if (tool == kModelerArrowTool && TrackShapeNumberLabel(point)) return true;
     const bool editing = TPlaneEditor::IsEditingTool(tool);
     // A click outside the current editor's plane may make another editor current.
     if (editing && fCurrentEditor && !PlaneHolds(fCurrentEditor->GetPlaneView(), point)) {
@@ -624,13 +624,6 @@ bool FreeFormModelerModule::DoCommand(int32_t command) {
         return ModelerModuleBase::DoCommand(command - kShiftedCommandDistance);
     if (OfferCommandToEditors(command)) return true;
     return ModelerModuleBase::DoCommand(command);
-}
-
-bool FreeFormModelerModule::DoFreeFormCommand(int32_t command) {
-    // FIXME(Modelers 7): the free-form menus' commands and dialogs (9521-9567, 9527 while the
-    // section editor is current) are handled here.
-    (void)command;
-    return false;
 }
 
 bool FreeFormModelerModule::DoKeyEvent(KEvent* event) {
@@ -807,7 +800,8 @@ void FreeFormModelerModule::DrawOverRender(KPort* port, const Rect32& clip) {
         fSectionEditor->DrawSelectionFeedback();
 }
 
-std::vector<FreeFormModelerModule::ShapeNumberLabel> FreeFormModelerModule::GetShapeNumberLabels() {
+std::vector<FreeFormModelerModule::ShapeNumberLabel>
+FreeFormModelerModule::GetShapeNumberLabels(ZeroLabels zeros) {
     std::vector<ShapeNumberLabel> labels;
     EVView* view = GetView();
     TViewDrawingPort* port = view ? view->GetDrawingPort() : nullptr;
@@ -825,7 +819,7 @@ std::vector<FreeFormModelerModule::ShapeNumberLabel> FreeFormModelerModule::GetS
     for (int32_t i = 1; i <= root.CountChildren(); ++i) {
         TShape2D* shape = root.GetChild(i);
         const int32_t number = fSection->GetShapeNumber(shape);
-        if (number == 0) continue;
+        if (number == 0 && zeros == ZeroLabels::Skip) continue;
         const TShapeBounds& bounds = shape->GetBounds();
         if (bounds.IsEmpty()) continue;
         const float centre[3] = {(bounds.minX + bounds.maxX) / 2, (bounds.minY + bounds.maxY) / 2, 0};
@@ -951,7 +945,7 @@ intptr_t FreeFormModelerModule::HandleMessage(OSType message, intptr_t data) {
     case 'PrCh':
         RefreshPrefs();
         if (fPrefs && fGrid) {
-            fGrid->fValue = fPrefs->gridStep;
+            fGrid->fValue = TModelerGrid::UsableStep(fPrefs->gridStep);
             fGrid->fIncrement = fPrefs->gridInterval;
             fGrid->fShow = fPrefs->showGrid;
             fGrid->fSnap = fPrefs->snap;
@@ -1021,12 +1015,7 @@ void FreeFormModelerModule::UpdateAfterEdit(int32_t command, bool refresh) {
         if (fSectionEditor && fCurrentEditor == fSectionEditor.get()) {
             if (fSection) fSection->RefreshDrawing();
             fExtrusion->RefreshPath();
-            // The projections are drawn again into the path editors' drawings, which the path
-            // planes' commands may still refer to.
-            if (fProfile && fPlan)
-                fExtrusion->FillProjectionDrawings(fProfile.get(), fPlan.get());
-            else
-                RebuildPathProjections();
+            RefreshPathProjections();
             PlaceSectionPlane();
             CentreSectionPlane();
         } else {
@@ -1041,6 +1030,17 @@ void FreeFormModelerModule::UpdateAfterEdit(int32_t command, bool refresh) {
         NotifySelectionWindows();
     }
     PrimitiveChanged(command);
+    if (KCommandHandler* handler = GetCommandHandler()) handler->Changed(command, nullptr);
+}
+
+void FreeFormModelerModule::RefreshPathProjections() {
+    if (!fExtrusion) return;
+    // The projections are drawn again into the path editors' drawings, which the path planes'
+    // commands may still refer to.
+    if (fProfile && fPlan)
+        fExtrusion->FillProjectionDrawings(fProfile.get(), fPlan.get());
+    else
+        RebuildPathProjections();
 }
 
 void FreeFormModelerModule::RequestViewRedraw(int32_t mode) {

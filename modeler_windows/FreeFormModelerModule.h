@@ -15,11 +15,13 @@
 #include <memory>
 #include <vector>
 
+class KCommand;
 class KView;
 class TExtrusionObject;
 class TExtrusionSection;
 class TModelerGrid;
 class TPathPlaneEditor;
+class TPathShape;
 class TPlaneEditor;
 class TPlanesView;
 class TShape2D;
@@ -155,11 +157,28 @@ public:
     bool PlaneHolds(WorkingBoxPlane& plane, Point32 point);
     /// The path projections made anew from the object and given to the path editors.
     void RebuildPathProjections();
+    /// The path projections drawn again from the object into the path editors' drawings (made
+    /// anew when missing).
+    void RefreshPathProjections();
     /// After an edit of the object (`command`: its number, 0 for none): the object is prepared;
     /// with `refresh` the section's drawing, the path and the path projections (section editor
     /// current) or the path and the current section (a path editor current) follow it and the
     /// selection's windows hear of it; then `PrimitiveChanged` and the command handler's change.
     void UpdateAfterEdit(int32_t command, bool refresh);
+    /// The modeling box's size becomes `newSize` (`oldSize` the size it replaces): when the grid's
+    /// lines would lie more than 16 to the box, alert 9509 and 'incr' widened; the view reset, the
+    /// planes placed; with `scale` the object scaled by new / old. With a manual section the YZ
+    /// editor, then the first manual section, becomes current.
+    void ChangeBoxSize(float newSize, float oldSize, bool scale);
+    /// The commands the plane editors post (`FreeFormCommandEntries`): the path import's choice
+    /// (View 9516) then the import of a copy of `path`; making section `sectionNumber` manual;
+    /// making `section` automatic (with `reselect` the first manual section is selected after).
+    void ImportPath(const TPathShape& path, int32_t command, bool sidePlane);
+    void MakeSectionManual(int32_t sectionNumber);
+    void MakeSectionAutomatic(TExtrusionSection* section, bool reselect);
+    /// The shape-number dialog (View 9513) for `shape` of the current section; on OK posts the
+    /// shape-number command (9530).
+    void RenumberShape(TShape2D* shape);
     /// The 3D view's redraw request after a 2D edit (1) or an import (3).
     void RequestViewRedraw(int32_t mode);
     /// The paint view module's drawing over a finished render, then the shape-number labels;
@@ -175,10 +194,14 @@ public:
         Rect16 rect{};
     };
     /// The labels shown: none unless show shape numbers is on, the section editor is current and
-    /// there is a current section; labels of number 0 are left out. Each is centred on the
+    /// there is a current section; labels of number 0 are left out unless `zeros` includes them
+    /// (they are not drawn, but a click on their place still renumbers). Each is centred on the
     /// projected centre of its shape's bounds, (text width + 5) wide and (line height x 3/4 + 4)
     /// high in text style 9512.
-    std::vector<ShapeNumberLabel> GetShapeNumberLabels();
+    enum class ZeroLabels : bool { Skip, Include };
+    std::vector<ShapeNumberLabel> GetShapeNumberLabels(ZeroLabels zeros = ZeroLabels::Skip);
+    /// The label (0 included) whose rectangle holds `point` (view pixels); null shape when none.
+    ShapeNumberLabel ShapeNumberLabelAt(Point32 point);
     /// Each label erased, its number drawn into it and framed, on `port`.
     void DrawShapeNumberLabels(KPort& port);
     /// The manual section other than the current one whose outline lies under `point` (view
@@ -243,8 +266,23 @@ private:
     void NotifySelectionWindows();
     /// The section editor's drawing, from the section at the kept number (or the first).
     void TakeSectionAfterChange(bool keepNumber);
-    /// The commands of the free-form menus. FIXME(Modelers 7): takes none yet.
+    /// The commands of the free-form menus (9521-9564; 9527 only while the section editor is
+    /// current); answers whether it was one of them.
     bool DoFreeFormCommand(int32_t command);
+    /// 9521 and 9522: the next or the previous manual section (with Alt, or when the section
+    /// editor is not current, the last or the first).
+    void StepSection(bool forward);
+    /// 9553 and 9554.
+    void ChangeSweep(int32_t command, bool sweep);
+    /// 9559, 9561-9564.
+    void ChangeEnvelope(int32_t command);
+    /// 9538: the modeling-box dialog; alert 9508 for a box smaller than the object unscaled.
+    void AskBoxSizeAndPost();
+    /// A click with the arrow tool on a shape-number label: tracked while the button is held, and
+    /// released inside, the shape is renumbered. Answers whether the click was on a label.
+    bool TrackShapeNumberLabel(Point32 point);
+    /// Posts `command` to the module's command handler.
+    void Post(KCommand* command);
     /// Offers `command` to the current editor, then to the others in routing order.
     bool OfferCommandToEditors(int32_t command);
 

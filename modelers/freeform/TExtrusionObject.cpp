@@ -29,7 +29,7 @@
 bool TModelerGrid::ReadToken(OSType key, TStream& stream) {
     switch (key) {
     case 'valu':
-        fValue = ReadFloatToken(stream);
+        fValue = UsableStep(ReadFloatToken(stream));
         return true;
     case 'incr':
         fIncrement = ReadIntToken(stream);

@@ -12,7 +12,12 @@ public:
     /// 'valu' 1, 'incr' 1, 'show' on, 'snap' off, 'spct' (0, 0, 0), 'spsz' 0.
     TModelerGrid() = default;
 
-    /// 'valu', 'incr', 'show', 'snap', 'spct', 'spsz'; other keys are skipped.
+    /// The step used for a step read from outside (a file, the preferences): one that is not
+    /// above 0, or not a number, is taken as the default 1.0, since the windows divide by it.
+    static float UsableStep(float step) { return step > 0 ? step : 1.0f; }
+
+    /// 'valu' (through `UsableStep`), 'incr', 'show', 'snap', 'spct', 'spsz'; other keys are
+    /// skipped.
     bool ReadToken(OSType key, TStream& stream) override;
     /// The six values in that order.
     void WriteTokens(TStream& stream) override;

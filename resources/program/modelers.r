@@ -746,3 +746,31 @@ resource 'DITL' 9523 {
     static { rect 10 70 75 340 text "Envelope points at cross sections and between them cannot be moved together. Select one kind only." }
     icon { rect 10 20 42 52 id 0 disabled }
 }
+
+// free-form commands ---------------------------------------------------------------------------
+
+// The modeling box asked for is smaller than the object, which is not scaled with it.
+resource 'ALRT' 9508 { rect 80 100 200 460 items 9508 }
+resource 'DITL' 9508 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "The modeling box would be smaller than the object. Choose a larger size, or scale the object with the box." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// The grid lines of a larger modeling box are drawn farther apart.
+resource 'ALRT' 9509 { rect 80 100 200 460 items 9509 }
+resource 'DITL' 9509 {
+    button { rect 85 270 105 340 text "OK" }
+    static { rect 10 70 75 340 text "The grid lines are drawn farther apart so that the larger modeling box stays readable." }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
+
+// Turning the sweep on while the envelope is on starts again from the default object. Items:
+// 1 go on, 2 cancel.
+resource 'ALRT' 9513 { rect 80 100 200 460 items 9513 }
+resource 'DITL' 9513 {
+    button { rect 85 270 105 340 text "Continue" }
+    button { rect 85 180 105 250 text "Cancel" }
+    static { rect 10 70 75 340 text "Sweeping with the envelope on starts again from the default path and envelope. Continue?" }
+    icon { rect 10 20 42 52 id 0 disabled }
+}
