@@ -36,25 +36,9 @@ bool IsUnchanged(float typed, float shown) {
     return std::fabs(typed - shown) <= 1e-5f * std::max({1.0f, std::fabs(typed), std::fabs(shown)});
 }
 
-constexpr OSType kNumViewFields[] = {kNumViewPointXField,    kNumViewPointYField, kNumViewPreviousXField,
-                                     kNumViewPreviousYField, kNumViewNextXField,  kNumViewNextYField,
-                                     kNumViewLeftField,      kNumViewTopField,    kNumViewWidthField,
-                                     kNumViewHeightField};
-
 } // namespace
 
 // TmdlrNumView -------------------------------------------------------------------------------------
-
-void TmdlrNumView::DoPostCreate(KContentHandler* document) {
-    KView::DoPostCreate(document);
-    // The stream gives a number field its 16.16 range; its value is limited by the float range
-    // that setting them again makes.
-    for (OSType id : kNumViewFields)
-        if (TFixedNumberText* field = Field(id)) {
-            field->SetMinimum(field->GetMinimum());
-            field->SetMaximum(field->GetMaximum());
-        }
-}
 
 TPlaneEditor* TmdlrNumView::GetCurrentEditor() const {
     return fOwner ? fOwner->GetCurrentEditor() : nullptr;

@@ -66,9 +66,6 @@ public:
     void SetOwner(FreeFormModelerModule* owner) { fOwner = owner; }
     FreeFormModelerModule* GetOwner() const { return fOwner; }
 
-    /// The number fields take the ranges their View resource gives them.
-    void DoPostCreate(KContentHandler* document) override;
-
     /// Event 4002 shows the bounds of the current editor's selected shapes in 'left', 'top ',
     /// 'wdth' and 'hght' (each field that the view has); other events the base handling.
     void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
