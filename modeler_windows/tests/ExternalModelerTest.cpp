@@ -6,6 +6,7 @@
 #include "modeler_windows/ModelerOperations.h"
 #include "modeler_windows/TModelerOperationCommand.h"
 #include "modeler_windows/TModelerOperationList.h"
+#include "modeler_windows/tests/ModelerOpsTestModule.h"
 #include "modeler_windows/tests/ModelerTestSupport.h"
 
 #include "app/TShellWindow.h"
@@ -40,46 +41,13 @@ namespace ExternalModelerTestFile {
 namespace {
 
 using namespace view_module_test;
+using modeler_ops_test::TModuleControls;
 namespace harness = winapi::testing;
 
 constexpr OSType kTestModeler = 'tXmd';
 constexpr int16_t kModelersToolbar = 16100;
 constexpr int16_t kSmoothButton = 16190;
 constexpr int32_t kSmoothCommand = 9490;
-
-/// The test module's answers and log, reached through a second handle on the loaded module.
-class TModuleControls {
-public:
-    TModuleControls() : fHandle(dlopen(TESSERA_MODELEROPS_MODULE, RTLD_NOW)) {
-        if (!fHandle) return;
-        fSet = reinterpret_cast<decltype(fSet)>(dlsym(fHandle, "ModelerOpsSetAnswers"));
-        fReset = reinterpret_cast<decltype(fReset)>(dlsym(fHandle, "ModelerOpsReset"));
-        fLog = reinterpret_cast<decltype(fLog)>(dlsym(fHandle, "ModelerOpsLog"));
-        if (fReset) fReset();
-    }
-    ~TModuleControls() {
-        if (fHandle) dlclose(fHandle);
-    }
-    TModuleControls(const TModuleControls&) = delete;
-    TModuleControls& operator=(const TModuleControls&) = delete;
-
-    bool IsOpen() const { return fSet && fReset && fLog; }
-    /// Operation 1 'opA1', 2 'opA2', 3 'opB ': can run, prepare's status, undoable, changed,
-    /// needs redraw.
-    void SetAnswers(int32_t index, int32_t canRun, HRESULT prepare, int32_t undoable, int32_t changed,
-                    int32_t redraw) {
-        fSet(index, canRun, prepare, undoable, changed, redraw);
-    }
-    /// Empties the log and sets every answer back to its default.
-    void Reset() { fReset(); }
-    std::string Log() const { return fLog(); }
-
-private:
-    void* fHandle;
-    void (*fSet)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) = nullptr;
-    void (*fReset)() = nullptr;
-    const char* (*fLog)() = nullptr;
-};
 
 class TModuleHostFirst {
 protected:
@@ -305,15 +273,7 @@ TEST_F(ExternalModelerWindow, TheWindowShowsItsOperationListAndTheToolBarItsButt
     harness::RunUntilIdle();
     window->InvalidateAll();
     harness::RunUntilIdle();
-    HWND native = static_cast<HWND>(window->GetWindowPeer()->GetNativeWindowData());
-    RECT rect{};
-    GetWindowRect(native, &rect);
-    std::string error;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "ExternalModeler.png").string();
-    EXPECT_TRUE(harness::WritePng(
-        path, harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)}),
-        &error))
-        << error;
+    modeler_test::CaptureWindow(*window, "ExternalModeler.png");
 
     TToolbarView* toolbar = FindToolbar(kModelersToolbar);
     ASSERT_NE(nullptr, toolbar);
@@ -328,14 +288,7 @@ TEST_F(ExternalModelerWindow, TheWindowShowsItsOperationListAndTheToolBarItsButt
         {shown.v + column.v - (toolbar->GetFrame().bottom - toolbar->GetFrame().top) + 40, shown.h}, true);
     tools->InvalidateAll();
     harness::RunUntilIdle();
-    native = static_cast<HWND>(tools->GetWindowPeer()->GetNativeWindowData());
-    GetWindowRect(native, &rect);
-    const std::string toolbarPath =
-        (std::filesystem::path(::testing::TempDir()) / "ExternalModelerToolbar.png").string();
-    EXPECT_TRUE(harness::WritePng(
-        toolbarPath,
-        harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)}), &error))
-        << error;
+    modeler_test::CaptureWindow(*tools, "ExternalModelerToolbar.png");
     EXPECT_NE(nullptr, toolbar->FindEntry(kSmoothButton));
 }
 

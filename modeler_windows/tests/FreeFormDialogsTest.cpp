@@ -71,16 +71,7 @@ protected:
     /// frame) and answers the image.
     static harness::Image Dump(KWindow& dialog, const char* name) {
         harness::RunUntilIdle();
-        HWND native = static_cast<HWND>(dialog.GetWindowPeer()->GetNativeWindowData());
-        UpdateWindow(native);
-        RECT rect{};
-        GetWindowRect(native, &rect);
-        harness::Image image =
-            harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
-        std::string error;
-        const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
-        EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
-        return image;
+        return modeler_test::CaptureWindow(dialog, name);
     }
 };
 

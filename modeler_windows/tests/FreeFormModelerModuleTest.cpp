@@ -620,14 +620,8 @@ TEST_F(FreeFormScreen, TheWindowShowsThePlanesTheSectionsTheLitObjectAndTheShape
     view.SetRenderMode(3, true);
     view.UpdateArea(view.GetExtent(), 60000);
     harness::RunUntilIdle();
-    HWND native = static_cast<HWND>(fWindow->GetWindowPeer()->GetNativeWindowData());
     RECT rect{};
-    GetWindowRect(native, &rect);
-    const harness::Image image =
-        harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
-    std::string error;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "FreeFormModeler.png").string();
-    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+    const harness::Image image = modeler_test::CaptureWindow(*fWindow, "FreeFormModeler.png", &rect);
 
     // The labels "1" and "2": framed in black, erased to white inside, on the screen where the
     // module puts them.
@@ -667,16 +661,9 @@ TEST_F(FreeFormScreen, TheObjectIsLitByTheModelersOwnLight) {
         view.SetRenderMode(mode, true);
         view.UpdateArea(view.GetExtent(), 60000);
         harness::RunUntilIdle();
-        HWND native = static_cast<HWND>(fWindow->GetWindowPeer()->GetNativeWindowData());
         RECT rect{};
-        GetWindowRect(native, &rect);
-        const harness::Image image =
-            harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
-        std::string error;
-        const std::string name = "FreeFormModelerLit" + std::to_string(mode) + ".png";
-        EXPECT_TRUE(
-            harness::WritePng((std::filesystem::path(::testing::TempDir()) / name).string(), image, &error))
-            << error;
+        const harness::Image image = modeler_test::CaptureWindow(
+            *fWindow, "FreeFormModelerLit" + std::to_string(mode) + ".png", &rect);
         // Between those points of the square on the two sections: inside the solid's picture.
         view.Focus(true, nullptr);
         const Point32 first = ProjectedPixel(modeler, object.GetSection(1), centre);

@@ -132,14 +132,8 @@ TEST_F(FreeFormToolWindow, TheBarDrawsEveryIconWithTheChosenToolPressed) {
     host->DrawNow();
     harness::RunUntilIdle();
 
-    HWND native = static_cast<HWND>(host->GetWindowPeer()->GetNativeWindowData());
     RECT rect{};
-    GetWindowRect(native, &rect);
-    const harness::Image image =
-        harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
-    std::string error;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "FreeFormToolbar.png").string();
-    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+    const harness::Image image = modeler_test::CaptureWindow(*host, "FreeFormToolbar.png", &rect);
 
     // The face of each button just inside its bevel: pressed for the pen, raised for the others;
     // and each shows some black of its picture.

@@ -481,15 +481,7 @@ TEST_F(NumViews, ThePropertiesPaletteShowsThePointViewOnTheScreen) {
 
     palette->Open();
     harness::RunUntilIdle();
-    HWND native = static_cast<HWND>(palette->GetWindowPeer()->GetNativeWindowData());
-    UpdateWindow(native);
-    RECT rect{};
-    GetWindowRect(native, &rect);
-    const harness::Image image =
-        harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
-    std::string error;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "NumViewPoint.png").string();
-    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+    const harness::Image image = modeler_test::CaptureWindow(*palette, "NumViewPoint.png");
 
     // The palette's Apply reaches the view: the point moves by one undoable replacement.
     Field(*view, kNumViewPointXField).SetValue(4, false);

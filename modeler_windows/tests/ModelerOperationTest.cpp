@@ -4,6 +4,7 @@
 #include "modeler_windows/ExternalModelerModule.h"
 #include "modeler_windows/ModelerOperations.h"
 #include "modeler_windows/TModelerOperationCommand.h"
+#include "modeler_windows/tests/ModelerOpsTestModule.h"
 
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
@@ -28,38 +29,7 @@ namespace ModelerOperationTestFile {
 
 namespace {
 
-/// The test module's own functions, reached through a second handle on the loaded module.
-class TModuleControls {
-public:
-    TModuleControls() : fHandle(dlopen(TESSERA_MODELEROPS_MODULE, RTLD_NOW)) {
-        if (!fHandle) return;
-        fSet = reinterpret_cast<decltype(fSet)>(dlsym(fHandle, "ModelerOpsSetAnswers"));
-        fReset = reinterpret_cast<decltype(fReset)>(dlsym(fHandle, "ModelerOpsReset"));
-        fLog = reinterpret_cast<decltype(fLog)>(dlsym(fHandle, "ModelerOpsLog"));
-        fReset();
-    }
-    ~TModuleControls() {
-        if (fHandle) dlclose(fHandle);
-    }
-    TModuleControls(const TModuleControls&) = delete;
-    TModuleControls& operator=(const TModuleControls&) = delete;
-
-    bool IsOpen() const { return fSet && fReset && fLog; }
-    /// Operation `index`: 1 'opA1', 2 'opA2', 3 'opB '.
-    void SetAnswers(int32_t index, int32_t canRun, HRESULT prepare, int32_t undoable, int32_t changed,
-                    int32_t redraw) {
-        fSet(index, canRun, prepare, undoable, changed, redraw);
-    }
-    /// Empties the log and sets every answer back to its default.
-    void ClearLog() { fReset(); }
-    std::string Log() const { return fLog(); }
-
-private:
-    void* fHandle;
-    void (*fSet)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) = nullptr;
-    void (*fReset)() = nullptr;
-    const char* (*fLog)() = nullptr;
-};
+using modeler_ops_test::TModuleControls;
 
 std::vector<uint8_t> Big32(std::vector<uint32_t> words) {
     std::vector<uint8_t> bytes;
@@ -291,7 +261,7 @@ TEST_F(ModelerOperations, AnAbortedPrepareRefusesAndAnUndoableAnswerIsTheCommand
 TEST_F(ModelerOperations, DoUndoAndRedoReachTheOperationThenTheModelerAndTheRunIsReleased) {
     ASSERT_TRUE(fControls.IsOpen());
     Modeler();
-    fControls.ClearLog();
+    fControls.Reset();
     fControls.SetAnswers(3, 1, S_OK, 1, 1, 0);
     {
         std::unique_ptr<TModelerOperationCommand> run = Run('opB ');
@@ -311,7 +281,7 @@ TEST_F(ModelerOperations, DoUndoAndRedoReachTheOperationThenTheModelerAndTheRunI
 TEST_F(ModelerOperations, AnOperationThatChangesNothingTellsTheModelerSo) {
     ASSERT_TRUE(fControls.IsOpen());
     Modeler();
-    fControls.ClearLog();
+    fControls.Reset();
     fControls.SetAnswers(2, 1, S_OK, 1, 0, 0);
     std::unique_ptr<TModelerOperationCommand> run = Run('opA2');
     run->DoIt();

@@ -282,6 +282,21 @@ protected:
         return preparation;
     }
 
+    /// A drag by `delta` of the out-handle of curve `n`'s second segment, as the path plane's
+    /// handle factory makes it: flagged, hooked and started.
+    void DragOutHandle(int32_t n, Vector2 delta) {
+        TPathShape* path = Curve(n);
+        auto* out = static_cast<TCubicSegment*>(path->GetSegment(2))->GetControl1();
+        const Vector2 from = out->Position();
+        auto* tracker = new THandleTracker(1550, &fHandler, At(from), fPlane.get(), path, out,
+                                           THandleTracker::kIndependent);
+        auto* hook = new TMoveHandleHook(*fPlane, *tracker);
+        tracker->SetSkipUndoRedoWork(true);
+        tracker->SetFeedback(hook);
+        hook->Start();
+        EXPECT_NE(nullptr, RunSteps(tracker, {{from.x + delta.x, from.y + delta.y}}));
+    }
+
     KResourceFile* fResources = nullptr;
     std::unique_ptr<TShapeDrawing> fPlan = std::make_unique<TShapeDrawing>();
     TProjections fProjections;
@@ -364,16 +379,7 @@ TEST_F(PathEditHooks, EditUndoAndRedoChangeThePathAndKeepBothProjectionsInStep) 
          }},
         {"drag an out-handle", true, false,
          [this] {
-             TPathShape* path = Curve(1);
-             auto* out = static_cast<TCubicSegment*>(path->GetSegment(2))->GetControl1();
-             const Vector2 from = out->Position();
-             auto* tracker = new THandleTracker(1550, &fHandler, At(from), fPlane.get(), path, out,
-                                                THandleTracker::kIndependent);
-             auto* hook = new TMoveHandleHook(*fPlane, *tracker);
-             tracker->SetSkipUndoRedoWork(true);
-             tracker->SetFeedback(hook);
-             hook->Start();
-             EXPECT_NE(nullptr, RunSteps(tracker, {{from.x + kDrag, from.y + kDrag}}));
+             DragOutHandle(1, {kDrag, kDrag});
          },
          [this](const std::vector<TPathPointRecord>& before, const std::vector<Vector3>&) {
              // The side plane's coordinates (y, z) follow the mouse; x stays.
@@ -383,16 +389,7 @@ TEST_F(PathEditHooks, EditUndoAndRedoChangeThePathAndKeepBothProjectionsInStep) 
          }},
         {"drag an out-handle of the top envelope curve", true, true,
          [this] {
-             TPathShape* top = Curve(2);
-             auto* out = static_cast<TCubicSegment*>(top->GetSegment(2))->GetControl1();
-             const Vector2 from = out->Position();
-             auto* tracker = new THandleTracker(1550, &fHandler, At(from), fPlane.get(), top, out,
-                                                THandleTracker::kIndependent);
-             auto* hook = new TMoveHandleHook(*fPlane, *tracker);
-             tracker->SetSkipUndoRedoWork(true);
-             tracker->SetFeedback(hook);
-             hook->Start();
-             EXPECT_NE(nullptr, RunSteps(tracker, {{from.x, from.y + kDrag}}));
+             DragOutHandle(2, {0, kDrag});
          },
          [this](const std::vector<TPathPointRecord>& before, const std::vector<Vector3>& topBefore) {
              // The handle's top envelope point follows the mouse in the plane; the path stays.

@@ -363,14 +363,7 @@ TEST_F(FreeFormScreen, AnOutlineImportedIntoTheSectionShowsInThePlaneAndOnTheObj
     view.SetRenderMode(3, true);
     view.UpdateArea(view.GetExtent(), 60000);
     harness::RunUntilIdle();
-    HWND native = static_cast<HWND>(fWindow->GetWindowPeer()->GetNativeWindowData());
-    RECT rect{};
-    GetWindowRect(native, &rect);
-    const harness::Image image =
-        harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
-    std::string error;
-    const std::string png = (std::filesystem::path(::testing::TempDir()) / "PlaneEditorImport.png").string();
-    EXPECT_TRUE(harness::WritePng(png, image, &error)) << error;
+    modeler_test::CaptureWindow(*fWindow, "PlaneEditorImport.png");
 }
 
 } // namespace TPlaneEditorTestFile

@@ -606,14 +606,8 @@ TEST_F(TextEditorWindow, TheScreenShowsTheTextTheBevelsAndTheSharedViews) {
     window->SetSize({330, 390}, true);
     window->Open();
     harness::RunUntilIdle();
-    HWND native = static_cast<HWND>(window->GetWindowPeer()->GetNativeWindowData());
     RECT rect{};
-    GetWindowRect(native, &rect);
-    const harness::Image image =
-        harness::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
-    std::string error;
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "TextEditor.png").string();
-    EXPECT_TRUE(harness::WritePng(path, image, &error)) << error;
+    const harness::Image image = modeler_test::CaptureWindow(*window, "TextEditor.png", &rect);
     EXPECT_TRUE(Control<KCheckBox>(editor, kFrontBevelBox).IsChecked());
     EXPECT_TRUE(Control<KCheckBox>(editor, kBackBevelBox).IsChecked());
     EXPECT_FALSE(editor.GetMainView()->FindSubView(kBevelSettingsView)->IsDimmed());
