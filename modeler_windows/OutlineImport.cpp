@@ -26,7 +26,7 @@ namespace {
 
 /// The creators of Illustrator's text files.
 constexpr OSType kIllustratorCreators[] = {'ART3', 'ARTY', 'ARTZ'};
-/// The read access of a file spec.
+/// The read access of a `KFileSpec`.
 constexpr int32_t kReadAccess = 1;
 /// How a drawing sent by an import filter is turned the right way up.
 constexpr float kFilterFlip[4] = {1, 0, 0, -1};

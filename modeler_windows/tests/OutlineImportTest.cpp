@@ -129,7 +129,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 // The program ------------------------------------------------------------------------------------
 
-/// A headless file spec that answers its full path, as the program's own do (the filter import
+/// A headless `KFileSpec` that answers its full path, as the program's own do (the filter import
 /// hands the filter that path).
 class TFullPathFileSpec final : public THeadlessFileSpec {
 public:
