@@ -10,6 +10,7 @@
 #include "platform/winapi/detail/NonClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <strings.h>
 
@@ -243,11 +244,18 @@ void SendNcDestroy(Window* w) {
 
 } // namespace
 
+HWND NewWindowHandle() {
+    // Multiples of 4 from 0x10000, as handles look on Windows; the desktop takes the first.
+    static std::atomic<uintptr_t> next{0x10000};
+    return reinterpret_cast<HWND>(next.fetch_add(4));
+}
+
 Window* AsWindow(HWND handle) {
     if (!handle) return nullptr;
     const Vector<Window*>& all = TheWindows().all;
-    auto* w = reinterpret_cast<Window*>(handle);
-    return std::find(all.begin(), all.end(), w) != all.end() ? w : nullptr;
+    const auto found =
+        std::find_if(all.begin(), all.end(), [handle](const Window* w) { return w->handle == handle; });
+    return found != all.end() ? *found : nullptr;
 }
 
 Window& Desktop() {

@@ -32,6 +32,11 @@ struct WindowClass {
 
 constexpr uint32_t kWindowMagic = 0x57494E44; // 'WIND'
 
+/// A handle no window had before: a handle kept after its window went (a peer's, a message's)
+/// then names no new window, which the program's heap could place where the old one was. Windows
+/// makes such a reuse rare too.
+HWND NewWindowHandle();
+
 struct Window {
     uint32_t magic = kWindowMagic;
     WindowClass* cls = nullptr;
@@ -60,7 +65,10 @@ struct Window {
     bool restoreMaximized = false;                ///< minimised from the maximised state
     HICON bigIcon = nullptr, smallIcon = nullptr; ///< WM_SETICON
 
-    HWND Handle() { return reinterpret_cast<HWND>(this); }
+    /// Never the handle of an earlier window (`NewWindowHandle`).
+    HWND handle = NewWindowHandle();
+
+    HWND Handle() const { return handle; }
     bool IsChild() const { return (style & WS_CHILD) != 0; }
 };
 

@@ -59,6 +59,21 @@ TEST_F(WindowTest, CreateAnsweringMinusOneDestroysTheWindow) {
               Messages(nullptr, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
 }
 
+TEST_F(WindowTest, AHandleKeptAfterItsWindowWentNamesNoNewWindow) {
+    // Windows made and destroyed one after the other: the heap may give each new one the place
+    // of the last, but never its handle, so the stale handle stays dead.
+    HWND previous = nullptr;
+    for (int i = 0; i < 8; ++i) {
+        HWND w =
+            CreateWindowEx(0, "Recorder", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, Instance(1), nullptr);
+        ASSERT_NE(nullptr, w);
+        EXPECT_NE(previous, w);
+        if (previous) EXPECT_FALSE(IsWindow(previous));
+        DestroyWindow(w);
+        previous = w;
+    }
+}
+
 TEST_F(WindowTest, DestroyGoesDownWithDestroyAndBackUpWithNcDestroy) {
     HWND parent = Popup(0, 0, 100, 100);
     HWND child = Child(parent, 10, 10, 20, 20);
