@@ -7,11 +7,8 @@
 #include "app/TShellWindow.h"
 #include "components/ExtensionScan.h"
 #include "components/TComponentRegistry.h"
-#include "framework/KWindow.h"
-#include "framework/KWindowPeer.h"
 #include "paint/shapes/TPaintShapeList.h"
-#include "platform/winapi/WinApi.h"
-#include "platform/winapi/testing/ScreenImage.h"
+#include "platform/win32/tests/WindowCapture.h"
 #include "scene/TCameraComponent.h"
 #include "scene/TLightComponent.h"
 #include "scene/TObjectNode.h"
@@ -67,22 +64,11 @@ Module& OpenModeler(TDocumentManager& manager, OSType family, TSceneNode* object
     return *static_cast<Module*>(dynamic_cast<TShellWindow*>(window)->GetOwner());
 }
 
-/// The window's picture on the virtual screen (its pending updates painted first), also written
-/// as `name` into the test's temporary folder for a look; `where` (when given) receives the
-/// window's rectangle on the screen.
+/// The window's picture on the virtual screen, also written as `name` into the test's temporary
+/// folder for a look; `where` (when given) receives the window's rectangle on the screen.
 inline winapi::testing::Image CaptureWindow(KWindow& window, const std::string& name, RECT* where = nullptr) {
-    HWND native = static_cast<HWND>(window.GetWindowPeer()->GetNativeWindowData());
-    UpdateWindow(native);
-    RECT rect{};
-    GetWindowRect(native, &rect);
-    if (where) *where = rect;
-    winapi::testing::Image image =
-        winapi::testing::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
-    std::string error;
-    EXPECT_TRUE(winapi::testing::WritePng((std::filesystem::path(::testing::TempDir()) / name).string(),
-                                          image, &error))
-        << error;
-    return image;
+    return win32_test::DumpWindow(window, (std::filesystem::path(::testing::TempDir()) / name).string(),
+                                  where);
 }
 
 } // namespace modeler_test

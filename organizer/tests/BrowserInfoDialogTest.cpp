@@ -19,6 +19,7 @@
 #include "organizer/browser/BrowserPageClasses.h"
 #include "organizer/browser/TBrowserPage.h"
 #include "organizer/browser/TLibraryItem.h"
+#include "platform/win32/tests/WindowCapture.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "scene/TScene.h"
@@ -107,18 +108,7 @@ protected:
     static void Dump(KWindow& dialog) {
         dialog.InvalidateAll();
         winapi::testing::RunUntilIdle();
-        auto* native = static_cast<HWND>(dialog.GetWindowPeer()->GetNativeWindowData());
-        UpdateWindow(native);
-        RECT rect{};
-        GetWindowRect(native, &rect);
-        std::filesystem::create_directories(TESSERA_ORGANIZER_DUMP_DIR);
-        std::string error;
-        EXPECT_TRUE(
-            winapi::testing::WritePng(std::string(TESSERA_ORGANIZER_DUMP_DIR) + "/library-item-info.png",
-                                      winapi::testing::CaptureScreen(
-                                          {int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)}),
-                                      &error))
-            << error;
+        win32_test::DumpWindow(dialog, std::string(TESSERA_ORGANIZER_DUMP_DIR) + "/library-item-info.png");
     }
     std::string ItemComment() {
         TString255 comment;

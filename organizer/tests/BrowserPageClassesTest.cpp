@@ -15,6 +15,7 @@
 #include "organizer/browser/BrowserFolderChooser.h"
 #include "organizer/browser/TShaderDocument.h"
 #include "organizer/tests/BrowserTestSupport.h"
+#include "platform/win32/tests/WindowCapture.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "scene/TBehaviorComponent.h"
 #include "scene/TDeformerComponent.h"
@@ -568,17 +569,7 @@ TEST_F(BrowserPageActions, TheDeformerPageOnTheScreen) {
     window->SetSize({380, 440}, true); // room for the whole page under the caption and menu
     window->InvalidateAll();
     winapi::testing::RunUntilIdle();
-    auto* native = static_cast<HWND>(window->GetWindowPeer()->GetNativeWindowData());
-    UpdateWindow(native);
-    RECT rect{};
-    GetWindowRect(native, &rect);
-    std::filesystem::create_directories(TESSERA_ORGANIZER_DUMP_DIR);
-    std::string error;
-    EXPECT_TRUE(winapi::testing::WritePng(
-        std::string(TESSERA_ORGANIZER_DUMP_DIR) + "/browser-deformer-page.png",
-        winapi::testing::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)}),
-        &error))
-        << error;
+    win32_test::DumpWindow(*window, std::string(TESSERA_ORGANIZER_DUMP_DIR) + "/browser-deformer-page.png");
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "organizer/tests/TimeLineTestSupport.h"
 #include "organizer/timeline/TTimeControllerWindow.h"
 #include "organizer/timeline/TimeLineRegistrations.h"
+#include "platform/win32/tests/WindowCapture.h"
 #include "platform/winapi/Clock.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
@@ -431,17 +432,7 @@ TEST_F(TimeLineDocument, TheWindowIsBuiltFromItsTemplateWithTheTimeLinesOwnViews
     line->Refresh(nullptr);
     window->InvalidateAll();
     winapi::testing::RunUntilIdle();
-    auto* native = static_cast<HWND>(window->GetWindowPeer()->GetNativeWindowData());
-    UpdateWindow(native);
-    RECT rect{};
-    GetWindowRect(native, &rect);
-    std::filesystem::create_directories(TESSERA_ORGANIZER_DUMP_DIR);
-    std::string error;
-    EXPECT_TRUE(winapi::testing::WritePng(
-        std::string(TESSERA_ORGANIZER_DUMP_DIR) + "/time-line-window.png",
-        winapi::testing::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)}),
-        &error))
-        << error;
+    win32_test::DumpWindow(*window, std::string(TESSERA_ORGANIZER_DUMP_DIR) + "/time-line-window.png");
 }
 
 TEST_F(TimeLineDocument, TheTimeFieldSetsTheScenesTime) {

@@ -11,6 +11,7 @@
 #include "framework/KWindow.h"
 #include "framework/KWindowPeer.h"
 #include "organizer/tests/SliderTestSupport.h"
+#include "platform/win32/tests/WindowCapture.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "scene/TLinkComponent.h"
@@ -371,17 +372,8 @@ TEST_F(ValueSliders, TheThreeKindsOnTheScreen) {
     winapi::testing::RunUntilIdle();
     window->DrawNow();
     winapi::testing::RunUntilIdle();
-    auto* native = static_cast<HWND>(window->GetWindowPeer()->GetNativeWindowData());
-    UpdateWindow(native);
-    RECT rect{};
-    GetWindowRect(native, &rect);
     const auto image =
-        winapi::testing::CaptureScreen({int(rect.left), int(rect.top), int(rect.right), int(rect.bottom)});
-    std::filesystem::create_directories(TESSERA_ORGANIZER_DUMP_DIR);
-    std::string error;
-    EXPECT_TRUE(winapi::testing::WritePng(std::string(TESSERA_ORGANIZER_DUMP_DIR) + "/value-sliders.png",
-                                          image, &error))
-        << error;
+        win32_test::DumpWindow(*window, std::string(TESSERA_ORGANIZER_DUMP_DIR) + "/value-sliders.png");
     window->Close();
     window.release(); // freed on close
 }
