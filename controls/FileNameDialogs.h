@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+using OSType = uint32_t;
+
 class KFileSpec;
 
 /// The windows of the three dialogs and the list of their default texts.

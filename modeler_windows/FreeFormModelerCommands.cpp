@@ -10,6 +10,7 @@
 #include "framework/Alerts.h"
 #include "framework/KPlatform.h"
 #include "framework/KPort.h"
+#include "framework/KWindowPeer.h"
 #include "framework/ModifierKeys.h"
 #include "modeler_windows/TPathPlaneEditor.h"
 #include "modeler_windows/TPlaneEditor.h"

@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+using OSType = uint32_t;
+
 class TComponentInfo;
 class TString;
 

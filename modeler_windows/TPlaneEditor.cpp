@@ -10,6 +10,7 @@
 #include "foundation/KCommand.h"
 #include "framework/Alerts.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KEditPeer.h"
 #include "framework/KMenu.h"
 #include "framework/KModalDialog.h"
 #include "framework/ModifierKeys.h"

@@ -16,6 +16,7 @@
 #include "shapes2d/TPathShape.h"
 #include "shapes2d/TShape2D.h"
 #include "shapes2d/TShapeDocument.h"
+#include "shapes2d/TShapeDrawing.h"
 #include "shapes2d/TTextShape.h"
 
 #include <algorithm>

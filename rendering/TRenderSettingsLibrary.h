@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+using OSType = uint32_t;
+
 class KFileSpec;
 class TRenderSettings;
 class TStream;

@@ -14,6 +14,7 @@
 #include "controls/KPopupView.h"
 #include "controls/KStaticText.h"
 #include "controls/TFixedNumberText.h"
+#include "foundation/tests/support/ExpectFailure.h"
 #include "scene/TGroupNode.h"
 #include "scene/TOwningComponentList.h"
 #include "scene/TPluginDataComponent.h"

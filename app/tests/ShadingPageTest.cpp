@@ -17,6 +17,7 @@
 #include "extension_views/tests/DragScreenSupport.h"
 #include "foundation/CoThreads.h"
 #include "foundation/TPointerList.h"
+#include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TokenStreams.h"
 #include "paint/shapes/InitPaint.h"
 #include "paint/shapes/TPaintShape.h"

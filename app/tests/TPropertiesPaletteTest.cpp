@@ -14,6 +14,7 @@
 #include "foundation/KEvent.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
+#include "scene/TGroupNode.h"
 #include "scene/TLightNode.h"
 #include "scene/TSelection.h"
 #include "scene/tests/NodeTestSupport.h"

@@ -5,6 +5,7 @@
 // tiles of 64 x 64 pixels handed out row by row).
 #pragma once
 
+#include "components/TComponentRegistry.h"
 #include "extension_api/TImageInterfaces.h"
 #include "extension_api/tests/SceneBuilders.h"
 #include "extensions/raytracer/RayTracer.h"

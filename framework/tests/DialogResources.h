@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/AppContext.h"
+#include "foundation/Rect16.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/ResourceFileBuilder.h"
 

@@ -3,6 +3,7 @@
 #include "foundation/Failure.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
+#include "framework/KViewServer.h"
 #include "framework/tests/ResourceChain.h"
 #include "framework/tests/ViewTestSupport.h"
 #include "framework/tests/WindowTestSupport.h"

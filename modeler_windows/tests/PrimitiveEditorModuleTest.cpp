@@ -12,6 +12,7 @@
 #include "app/TShellWindow.h"
 #include "components/ModuleHost.h"
 #include "components/TComponentRegistry.h"
+#include "components/TPlugInModule.h"
 #include "controls/KButton.h"
 #include "controls/KEditText.h"
 #include "extension_views/TComponentView.h"

@@ -8,6 +8,7 @@
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/TDynamicArray.h"
 #include "framework/KApplication.h"
 #include "framework/KIconCache.h"

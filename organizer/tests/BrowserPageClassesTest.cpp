@@ -13,6 +13,7 @@
 #include "framework/tests/WindowTestSupport.h"
 #include "organizer/browser/BrowserCommands.h"
 #include "organizer/browser/BrowserFolderChooser.h"
+#include "organizer/browser/TBrowserTabView.h"
 #include "organizer/browser/TShaderDocument.h"
 #include "organizer/tests/BrowserTestSupport.h"
 #include "platform/win32/tests/WindowCapture.h"

@@ -21,6 +21,7 @@
 #include "scene/ChangeQueue.h"
 #include "scene/TMaster.h"
 #include "scene/tests/NodeTestSupport.h"
+#include "shading/TShaderNode.h"
 
 #include <gtest/gtest.h>
 

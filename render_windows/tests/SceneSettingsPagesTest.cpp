@@ -2,6 +2,7 @@
 // scene's rendering effects, what an apply writes back, and the list of data components.
 #include "render_windows/SceneSettingsPages.h"
 
+#include "controls/KPopupView.h"
 #include "extension_views/TComponentChooserView.h"
 #include "extension_views/TMultipleComponentChooser.h"
 #include "foundation/tests/support/ExpectFailure.h"

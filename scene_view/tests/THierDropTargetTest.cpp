@@ -1,6 +1,7 @@
 // Tests of the node drop target: which offered flavour a node takes, components dropped onto a
 // group after one confirmation, the replace question of deformers and links, and dropped
 // behaviours replacing, replacing duplicates or appended, with their dialog and skip flags.
+#include "scene/TSelection.h"
 #include "scene_view/THierDropTarget.h"
 #include "app/ShellRegistrations.h"
 #include "app/TSceneDocument.h"

@@ -6,6 +6,7 @@
 #include "scene/TGroupNode.h"
 #include "scene/TTransform.h"
 #include "scene_view/EVView.h"
+#include "scene_view/TEVStatusView.h"
 #include "scene_view/TPlanesView.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
 

@@ -22,6 +22,7 @@
 #include "framework/KMenu.h"
 #include "framework/KWindowPeer.h"
 #include "framework/tests/MenuTestSupport.h"
+#include "interfaces/RendererInterface.h"
 #include "platform/winapi/testing/ScreenImage.h"
 #include "platform/winapi/testing/TestHarness.h"
 #include "scene/TCameraNode.h"

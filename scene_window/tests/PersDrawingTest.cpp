@@ -15,6 +15,7 @@
 #include "scene_view/EVView.h"
 #include "scene_view/LineMarkers.h"
 #include "scene_view/ProjectedBox.h"
+#include "scene_view/TPlanesView.h"
 #include "scene_view/ViewPreferences.h"
 #include "scene_view/tests/RecordingLineDrawer.h"
 #include "scene_window/PersModule.h"

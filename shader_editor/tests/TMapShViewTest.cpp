@@ -15,6 +15,7 @@
 #include "shading/TImageMap.h"
 #include "shading/TMapShader.h"
 #include "shading/TTextureMapParams.h"
+#include "shading/TValueShader.h"
 #include "shading/tests/MapTestSupport.h"
 
 #include <gtest/gtest.h>

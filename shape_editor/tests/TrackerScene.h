@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/KApplication.h"
+#include "framework/KTracker.h"
 #include "framework/KWindow.h"
 #include "framework/KWindowPeer.h"
 #include "framework/THeadlessSystem.h"
