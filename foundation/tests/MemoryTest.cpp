@@ -671,6 +671,12 @@ struct alignas(64) TCacheLine {
     uint8_t bytes[100];
 };
 
+/// Whether the `size` bytes at `block` are all zero.
+bool IsZeroFilled(const void* block, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(block);
+    return std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0; });
+}
+
 TEST(OperatorNew, ObjectsComeFromTheAllocatorZeroFilled) {
     {
         TPooledBlocksScope pooled;
@@ -678,13 +684,19 @@ TEST(OperatorNew, ObjectsComeFromTheAllocatorZeroFilled) {
         std::memset(dirty, 0x77, sizeof(TThreeInts));
         FreeBlock(dirty);
     }
-    auto* object = new TThreeInts; // default-initialised: the zeroes are the allocator's
+    // The bytes are read from the allocation functions called as functions: what a new-expression
+    // leaves in a default-initialised object is indeterminate to the optimiser, whatever the
+    // allocator wrote.
+    void* object = ::operator new(sizeof(TThreeInts));
     EXPECT_TRUE(TagOf(object) == kPooledInUse || TagOf(object) == kLargeInUse);
-    EXPECT_EQ(object->a | object->b | object->c, 0);
-    delete object;
-    auto* array = new uint8_t[5000];
-    EXPECT_EQ(std::count(array, array + 5000, 0), 5000);
-    delete[] array;
+    EXPECT_TRUE(IsZeroFilled(object, sizeof(TThreeInts)));
+    ::operator delete(object);
+    void* array = ::operator new[](5000);
+    EXPECT_TRUE(IsZeroFilled(array, 5000));
+    ::operator delete[](array);
+    auto* made = new TThreeInts{1, 2, 3};
+    EXPECT_TRUE(TagOf(made) == kPooledInUse || TagOf(made) == kLargeInUse) << "new-expressions use it too";
+    delete made;
 }
 
 TEST(OperatorNew, ZeroBytesGiveDistinctBlocks) {
