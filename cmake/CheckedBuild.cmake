@@ -1,6 +1,6 @@
 # The checked build of scripts/test and scripts/fuzz, an initial cache (cmake -C): one clang tree
-# with AddressSanitizer and UndefinedBehaviorSanitizer that builds every test program and every
-# fuzz target, so that CI compiles the sources once.
+# with AddressSanitizer and UndefinedBehaviorSanitizer that builds every test program, every
+# fuzz target and the header checks, so that CI compiles the sources once.
 #
 # -g1 keeps the line tables the sanitizers' reports need and saves much of the build time. The
 # libraries at -O1 (the usual level under AddressSanitizer); the sources of the test programs, most
@@ -19,3 +19,4 @@ set(TESSERA_UNITY ON CACHE BOOL "" FORCE)
 set(TESSERA_TESTS ON CACHE BOOL "" FORCE)
 set(TESSERA_FUZZ ON CACHE BOOL "" FORCE)
 set(TESSERA_BENCHMARKS OFF CACHE BOOL "" FORCE)
+set(TESSERA_CHECK_HEADERS ON CACHE BOOL "" FORCE)

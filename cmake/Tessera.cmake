@@ -29,7 +29,10 @@
 #       whose symbols a module leaves to the program that loads it).
 #   tessera_finish_programs()
 #       Called once at the end of the top-level CMakeLists: gives every test program (a target
-#       named *_tests) and every benchmark the build settings of test programs (below).
+#       named *_tests) and every benchmark the build settings of test programs (below), and
+#       links them and the program with each library whole (tessera_linked_whole).
+#   tessera_linked_whole(<library>)
+#       A static library made otherwise than by tessera_library that the programs link whole.
 #
 # Sources are globbed (CONFIGURE_DEPENDS), so adding a file needs no CMake edit.
 #
@@ -94,6 +97,41 @@ function(tessera_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  tessera_linked_whole(${name})
+endfunction()
+
+# Classes, families and commands register themselves from objects at namespace scope, which a
+# static library drops when nothing else in their file is referenced (a unity batch hid it by
+# linking whole batches). The program, the test programs and the benchmarks link every object of
+# each library named here that they use (tessera_link_whole); fuzz targets, which compile some
+# library files themselves, link the libraries as usual.
+function(tessera_linked_whole name)
+  set_property(GLOBAL APPEND PROPERTY TESSERA_LIBRARIES ${name})
+endfunction()
+
+# Adds to <target> the objects of every library of tessera_linked_whole that it links, directly or
+# through another library. (A whole-archive link repeats a library that CMake lists twice.)
+function(tessera_link_whole target)
+  get_property(whole GLOBAL PROPERTY TESSERA_LIBRARIES)
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  set(seen)
+  set(objects)
+  while(pending)
+    list(POP_FRONT pending link)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" link "${link}")
+    if(NOT TARGET ${link} OR link IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${link})
+    if(link IN_LIST whole)
+      list(APPEND objects "$<TARGET_OBJECTS:${link}>")
+    endif()
+    get_target_property(next ${link} INTERFACE_LINK_LIBRARIES)
+    if(next)
+      list(APPEND pending ${next})
+    endif()
+  endwhile()
+  target_sources(${target} PRIVATE ${objects})
 endfunction()
 
 function(tessera_interface_library name)
@@ -161,7 +199,98 @@ function(tessera_collect_test_targets dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# Every target defined in <dir> and the folders below it.
+function(tessera_collect_targets dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    tessera_collect_targets(${subdir} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Every header of the program compiles on its own: each is included alone by a file of its own,
+# compiled for syntax with the settings of the target whose sources lie in the header's folder (a
+# library's detail/ and the extension modules' common/ count as its folder), as target
+# <target>_headers. A header that a source beside it of the same name includes first
+# (scripts/check-includes) is left to that source, which a build without unity batches compiles
+# alone. The headers of tests/ folders are left to the test sources that include them: checking
+# them alone cost CI five CPU-minutes (most of it parsing GoogleTest again for each).
+function(tessera_check_headers)
+  tessera_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(claimed)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(dir ${target} SOURCE_DIR)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|MODULE_LIBRARY|SHARED_LIBRARY|EXECUTABLE|INTERFACE_LIBRARY)$"
+       OR target MATCHES "_(fuzz|tests)$" OR dir MATCHES "^${PROJECT_SOURCE_DIR}/scripts(/|$)")
+      continue()
+    endif()
+    set(folders)
+    set(own)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      set(folders ${dir})
+    else()
+      get_target_property(sources ${target} SOURCES)
+      foreach(source ${sources})
+        if(source MATCHES "\\$<" OR NOT source MATCHES "\\.cpp$")
+          continue()
+        endif()
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+        if(path MATCHES "^${PROJECT_SOURCE_DIR}/" AND NOT path MATCHES "^${PROJECT_BINARY_DIR}/"
+           AND NOT path MATCHES "/(tests|fuzz)/")
+          get_filename_component(folder ${path} DIRECTORY)
+          list(APPEND folders ${folder})
+          string(REGEX REPLACE "\\.cpp$" ".h" header ${path})
+          list(APPEND own ${header})
+        endif()
+      endforeach()
+    endif()
+    list(REMOVE_DUPLICATES folders)
+    set(headers)
+    foreach(folder ${folders})
+      file(GLOB found CONFIGURE_DEPENDS ${folder}/*.h ${folder}/detail/*.h ${folder}/../common/*.h)
+      list(APPEND headers ${found})
+    endforeach()
+    list(REMOVE_DUPLICATES headers)
+    if(claimed)
+      list(REMOVE_ITEM headers ${claimed})
+    endif()
+    list(APPEND claimed ${headers})
+    if(own)
+      list(REMOVE_ITEM headers ${own})
+    endif()
+    if(NOT headers)
+      continue()
+    endif()
+    set(stubs)
+    foreach(header ${headers})
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${header})
+      set(stub ${PROJECT_BINARY_DIR}/header_check/${relative}.cpp)
+      file(CONFIGURE OUTPUT ${stub} CONTENT "#include \"${relative}\"\n")
+      list(APPEND stubs ${stub})
+    endforeach()
+    add_library(${target}_headers OBJECT ${stubs})
+    # Syntax only and no warnings: the check is whether the header compiles alone; its warnings
+    # are the build's.
+    set_target_properties(${target}_headers PROPERTIES UNITY_BUILD OFF
+                          CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax-only)
+    target_compile_options(${target}_headers PRIVATE -w)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      target_link_libraries(${target}_headers PRIVATE ${target})
+    else()
+      target_include_directories(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+      target_compile_definitions(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+      target_compile_options(${target}_headers PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
+    endif()
+  endforeach()
+endfunction()
+
 function(tessera_finish_programs)
+  if(TESSERA_CHECK_HEADERS)
+    tessera_check_headers()
+  endif()
   tessera_collect_test_targets(${PROJECT_SOURCE_DIR} programs)
   get_property(benchmarks GLOBAL PROPERTY TESSERA_BENCHMARK_TARGETS)
   list(APPEND programs ${benchmarks})
@@ -170,6 +299,9 @@ function(tessera_finish_programs)
     if(TESSERA_TEST_OPTIMIZE AND NOT harness)
       target_compile_options(${target} PRIVATE ${TESSERA_TEST_OPTIMIZE})
     endif()
+  endforeach()
+  foreach(target ${programs} tessera)
+    tessera_link_whole(${target})
   endforeach()
   # Each test runs in a process of its own, and a large sanitizer-built position-independent
   # program spends much of its start relocating itself: test programs are linked at fixed
