@@ -136,8 +136,11 @@ public:
         fRun.WaitFor(alert.frame, "the question gone", [&](const Picture& p) {
             return p.ShareOf(kActiveCaption, alert.caption) == 0 ? std::string() : "it still shows";
         });
-        fRun.ExpectKept(kBelowMenuBar, "the changed picture to stay in its window",
-                        [](const Picture& p) { return ShownOnceIn(p, kInvertedColour); });
+        // The window under the question is drawn again after it went, which on a busy machine
+        // takes a moment: wait for the picture, then watch it stay.
+        auto changedPicture = [](const Picture& p) { return ShownOnceIn(p, kInvertedColour); };
+        fRun.WaitFor(kBelowMenuBar, "the changed picture shown again in its window", changedPicture);
+        fRun.ExpectKept(kBelowMenuBar, "the changed picture to stay in its window", changedPicture);
     }
     void WaitUntilClosed() {
         fRun.WaitFor(kBelowMenuBar, "the picture window closed", [](const Picture& p) { return Gone(p); });
