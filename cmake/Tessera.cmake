@@ -39,6 +39,9 @@
 # Test programs and benchmarks: their own sources are most of what a full build compiles, so
 #   TESSERA_TEST_OPTIMIZE (e.g. -O0) compiles them with less optimisation than the libraries
 #   they exercise (empty: as the libraries). Test programs are linked with -no-pie.
+#   TESSERA_TEST_UNDEFINED_SANITIZER OFF compiles their own sources without the
+#   UndefinedBehaviorSanitizer's checks (the libraries, the harness programs and the fuzz targets
+#   keep them): under both sanitizers a test batch spent about a third of its time on them.
 #
 # Test sources are unity-built too, sixteen to a batch: parsing GoogleTest and the standard headers
 # was about half of the time spent on each test file. So that the helpers of one file never meet
@@ -57,6 +60,8 @@ if(TESSERA_UNITY)
 endif()
 set(TESSERA_TEST_OPTIMIZE "" CACHE STRING
     "Optimisation flag for the sources of test programs and benchmarks (empty: as the libraries)")
+option(TESSERA_TEST_UNDEFINED_SANITIZER
+       "With TESSERA_SANITIZE, check the test programs' own sources for undefined behaviour too" ON)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
@@ -298,6 +303,10 @@ function(tessera_finish_programs)
     get_target_property(harness ${target} TESSERA_HARNESS)
     if(TESSERA_TEST_OPTIMIZE AND NOT harness)
       target_compile_options(${target} PRIVATE ${TESSERA_TEST_OPTIMIZE})
+    endif()
+    if(TESSERA_SANITIZE AND NOT TESSERA_TEST_UNDEFINED_SANITIZER AND NOT harness
+       AND target MATCHES "_tests$")
+      target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
     endif()
   endforeach()
   foreach(target ${programs} tessera)
