@@ -167,10 +167,12 @@ void AFileDialogKeepsTheWindowsOwnMenuBarShut(FlowRun& run) {
     OpenAndEscapeTheWindowMenu(run, *view, 1);
 }
 
-// Rename of a new sphere (Window > Untitled 1 brings the hierarchy up; Insert > Sphere selects
-// the new node; Return renames it) shows OK and Cancel whole and the sphere's master; while it is
-// up the Window menu does not open over it, and Escape still closes it.
-void RenameShowsItsButtonsAndMasterAndKeepsTheMenuBarShut(FlowRun& run) {
+/// The hierarchy and Rename of a new sphere: Window > Untitled 1 brings the hierarchy up,
+/// Insert > Sphere selects the new node, Return renames it. Answers the hierarchy and the dialog.
+struct RenameOnScreen {
+    ActiveWindow hierarchy, dialog;
+};
+RenameOnScreen OpenRenameOfANewSphere(FlowRun& run) {
     const Picture start = run.Start();
     const std::vector<Point> titles = MenuBarTitles(start);
     if (titles.size() <= size_t(kInsertTitle)) run.Fail("expected the menu bar to show its titles");
@@ -182,17 +184,16 @@ void RenameShowsItsButtonsAndMasterAndKeepsTheMenuBarShut(FlowRun& run) {
     for (int i = 0; i < kUpsToTheHierarchy; ++i) run.Type({XK_Up}, "Up in the Window menu");
     run.Type({XK_Return}, "Return on Untitled 1 (the hierarchy)");
     // The hierarchy opens where the 3D window is: its caption tells it apart.
-    ActiveWindow hierarchy;
+    RenameOnScreen shown;
     run.WaitFor(kBelowMenuBar, "the hierarchy window in front", [&](const Picture& p) -> std::string {
         auto windows = p.FindActiveWindows(kBelowMenuBar);
         if (windows.size() != 1) return std::to_string(windows.size()) + " windows with an active caption show";
-        if (windows[0].caption == run.Front().caption &&
-            p.CountDifferences(start, windows[0].caption) == 0)
+        if (windows[0].caption == run.Front().caption && p.CountDifferences(start, windows[0].caption) == 0)
             return "the 3D window's caption still shows";
-        hierarchy = windows[0];
+        shown.hierarchy = windows[0];
         return {};
     });
-    run.WaitForStill(hierarchy.frame);
+    run.WaitForStill(shown.hierarchy.frame);
 
     run.Click(insert.at, "Insert on the menu bar");
     run.WaitFor(kMenuArea, "the Insert menu drawn below its title",
@@ -201,10 +202,16 @@ void RenameShowsItsButtonsAndMasterAndKeepsTheMenuBarShut(FlowRun& run) {
     run.Type({XK_Return}, "Return on Sphere");
     run.WaitFor(kMenuArea, "the Insert menu closed",
                 [&](const Picture& p) { return MenuShown(p, insert).empty() ? "it is still open" : std::string(); });
-    run.WaitForStill(hierarchy.frame);
+    run.WaitForStill(shown.hierarchy.frame);
     run.Type({XK_Return}, "Return in the hierarchy (rename the new sphere)");
-    const ActiveWindow dialog = run.WaitForNewWindow({run.Front().frame, hierarchy.frame}, "the Rename dialog");
+    shown.dialog = run.WaitForNewWindow({run.Front().frame, shown.hierarchy.frame}, "the Rename dialog");
+    return shown;
+}
 
+// Rename of a new sphere shows OK and Cancel whole (a dialog's size counts its caption and
+// frame) and the sphere's master beside "Master:".
+void RenameShowsItsButtonsWholeAndTheSpheresMaster(FlowRun& run) {
+    const ActiveWindow dialog = OpenRenameOfANewSphere(run).dialog;
     const Picture shown = run.WaitForStill(dialog.frame);
     bool buttons = false;
     for (int y = dialog.caption.bottom; y < dialog.frame.bottom - kDialogBorder - 1 && !buttons; ++y)
@@ -219,16 +226,21 @@ void RenameShowsItsButtonsAndMasterAndKeepsTheMenuBarShut(FlowRun& run) {
     if (CountInk(shown, master) == 0)
         run.Fail("expected Rename to show the sphere's master beside \"Master:\", but " + ToString(master) +
                  " is empty");
+}
 
+// While Rename is up, a click on the program's menu bar opens no menu and leaves Rename in front;
+// Escape then closes Rename.
+void TheMenuBarStaysShutWhileRenameIsUp(FlowRun& run) {
+    const RenameOnScreen shown = OpenRenameOfANewSphere(run);
     run.Click(kWindowMenu.at, "Window on the menu bar while Rename is up");
     run.ExpectKept(kBelowMenuBar, "no menu open and Rename in front", [&](const Picture& p) {
         if (MenuShown(p, kWindowMenu).empty()) return std::string("the Window menu opened over Rename");
-        return IsActive(p, dialog.frame) ? std::string() : "Rename's caption is no longer active";
+        return IsActive(p, shown.dialog.frame) ? std::string() : "Rename's caption is no longer active";
     });
     run.Type({XK_Escape}, "Escape in Rename");
     run.WaitFor(kBelowMenuBar, "Rename closed and the hierarchy active again", [&](const Picture& p) {
         auto windows = p.FindActiveWindows(kBelowMenuBar);
-        return windows.size() == 1 && windows[0].frame == hierarchy.frame
+        return windows.size() == 1 && windows[0].frame == shown.hierarchy.frame
                    ? std::string()
                    : std::to_string(windows.size()) + " windows with an active caption show, not the hierarchy alone";
     });
@@ -323,7 +335,8 @@ void TheTimeFieldTakesTheFirstClickReplacesDigitsAndCarries(FlowRun& run) {
 const Flow kFlows[] = {
     {"AWindowMenuOpensAtEveryClickAfterEscape", AWindowMenuOpensAtEveryClickAfterEscape},
     {"AFileDialogKeepsTheWindowsOwnMenuBarShut", AFileDialogKeepsTheWindowsOwnMenuBarShut},
-    {"RenameShowsItsButtonsAndMasterAndKeepsTheMenuBarShut", RenameShowsItsButtonsAndMasterAndKeepsTheMenuBarShut},
+    {"RenameShowsItsButtonsWholeAndTheSpheresMaster", RenameShowsItsButtonsWholeAndTheSpheresMaster},
+    {"TheMenuBarStaysShutWhileRenameIsUp", TheMenuBarStaysShutWhileRenameIsUp},
     {"TheTimeFieldTakesTheFirstClickReplacesDigitsAndCarries", TheTimeFieldTakesTheFirstClickReplacesDigitsAndCarries},
 };
 
