@@ -169,8 +169,13 @@ void KEditTime::StepComponent(bool up) {
         const int32_t maximum = ComponentMaximum(component);
         int32_t value = fComponents[component] + carry;
         carry = 0;
-        if (value < 0) value = maximum, carry = -1;
-        if (value > maximum) value = 0, carry = 1;
+        if (value < 0) {
+            value = maximum;
+            carry = -1;
+        } else if (value > maximum) {
+            value = 0;
+            carry = 1;
+        }
         fComponents[component] = value;
     }
     const int32_t time = GetTime();
