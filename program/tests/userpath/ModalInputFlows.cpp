@@ -32,7 +32,7 @@ constexpr int kDownsToSphere = 3;
 constexpr int kInsertTitle = 2; // File, Edit, Insert
 
 // Rename's client area lies below its caption and 3 pixels inside its frame; the master's name
-// 'CNAM' is drawn in the client rectangle (46, 76)-(64, 304) (top, left, bottom, right).
+// 'CNAM' is drawn from (76, 46) to (304, 64) of the client area.
 constexpr int kDialogBorder = 3;
 constexpr Rect kMasterNameInClient{76, 46, 304, 64};
 constexpr int kButtonEdgeLength = 60; // a button's dark bottom edge is 80 pixels long
