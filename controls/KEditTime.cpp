@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -152,18 +154,40 @@ void KEditTime::StepComponent(bool up) {
         return;
     }
     if (fCurrent == kNoTimeComponent) fCurrent = kFramesComponent;
-    const int32_t before = fComponents[fCurrent];
-    const int32_t maximum = ComponentMaximum(fCurrent);
-    int32_t value = before + (up ? 1 : -1);
-    if (value < 0) value = maximum;
-    if (value > maximum) value = 0;
-    fComponents[fCurrent] = value;
+    // A component stepped past its end carries into the one to its left (frames into seconds,
+    // seconds into minutes), as a clock does; the minutes have none, so the time stays within
+    // 00:00:00 and 59:59 and the last frame.
+    int32_t before[kComponentCount];
+    std::copy(std::begin(fComponents), std::end(fComponents), before);
+    // Without a frame rate the frames have no range to step through.
+    bool inRange = fCurrent != kFramesComponent || fFramesPerSecond > 0;
+    for (int16_t component = fCurrent, carry = up ? 1 : -1; inRange && carry != 0; --component) {
+        if (component < 0) {
+            inRange = false;
+            break;
+        }
+        const int32_t maximum = ComponentMaximum(component);
+        int32_t value = fComponents[component] + carry;
+        carry = 0;
+        if (value < 0) {
+            value = maximum;
+            carry = -1;
+        } else if (value > maximum) {
+            value = 0;
+            carry = 1;
+        }
+        fComponents[component] = value;
+    }
     const int32_t time = GetTime();
-    if (time >= fMinimumTime && time <= fMaximumTime)
+    if (inRange && time >= fMinimumTime && time <= fMaximumTime)
         DoEvent(kStepFinishedEvent, this, nullptr);
     else
-        value = before;
-    fComponents[fCurrent] = before;
+        std::copy(std::begin(before), std::end(before), fComponents);
+    // The components a carry changed are drawn plain; the current one is set highlighted.
+    for (int16_t i = 0; i < kComponentCount; ++i)
+        if (i != fCurrent && fComponents[i] != before[i]) RedrawComponent(i, false);
+    const int32_t value = fComponents[fCurrent];
+    fComponents[fCurrent] = before[fCurrent];
     SetComponent(value, true);
 }
 
@@ -211,7 +235,9 @@ void KEditTime::TypeDigit(int32_t digit) {
         return;
     }
     const int32_t maximum = ComponentMaximum(fCurrent);
-    const int32_t previous = fTypedCharacter ? fTypedCharacter - '0' : fComponents[fCurrent];
+    // The first digit typed into a newly selected component replaces its value; the next one
+    // makes two digits with it.
+    const int32_t previous = fTypedCharacter ? fTypedCharacter - '0' : 0;
     int32_t value = (previous * 10 + digit) % 100;
     if (value > maximum) value = digit;
     if (value > maximum) {
@@ -321,12 +347,20 @@ void KEditTime::ResignedTarget() {
 }
 
 bool KEditTime::DoMouseDown(Point32 point, KEvent&, void*) {
+    // A click anywhere in the field selects a component, so that the keys typed next are the
+    // field's: the one under the point, else the one nearest to it across the field (a click
+    // right of the digits takes the frames).
     int16_t hit = kNoTimeComponent;
-    for (int16_t i = 0; i < kComponentCount; ++i)
-        if (!fComponentRects[i].IsEmpty() && fComponentRects[i].ContainsPoint(point)) {
+    int32_t nearest = std::numeric_limits<int32_t>::max();
+    for (int16_t i = 0; i < kComponentCount; ++i) {
+        const Rect32& r = fComponentRects[i];
+        if (r.IsEmpty()) continue;
+        const int32_t distance = point.h < r.left ? r.left - point.h : point.h >= r.right ? point.h - r.right + 1 : 0;
+        if (distance < nearest) {
+            nearest = distance;
             hit = i;
-            break;
         }
+    }
     Select(hit);
     // A click starts a new frame number too.
     StopTyping();

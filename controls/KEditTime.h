@@ -1,9 +1,11 @@
 // controls/KEditTime.h - the time field: a time of the animation time base (1800 ticks a second)
 // at a frame rate, shown as three two-digit components, minutes, seconds and frames, separated
 // by colons, or in frame-count mode as one frame number. The user selects a component by
-// clicking it or with the left and right arrow keys, types digits into it, and steps it with the
-// up and down keys, '+' and '-', or with the spin arrows (without knob) at the field's right
-// edge. Times outside the field's minimum and maximum are refused by typing and stepping.
+// clicking it (the click makes the field the target) or with the left and right arrow keys,
+// types digits into it (the first digit replaces its value, the second joins it), and steps it
+// with the up and down keys, '+' and '-', or with the spin arrows (without knob) at the field's
+// right edge, carrying into the next component as a clock does. Times outside the field's
+// minimum and maximum are refused by typing and stepping.
 //
 // Ranges: minutes and seconds 0 to 59, frames 0 to the frame rate less 1; in frame-count mode the
 // time itself, 0 to `kFrameCountMaximum`. Events: 1500 after an accepted key or step, the field's
@@ -59,9 +61,10 @@ public:
     /// `redraw` the frames are drawn.
     virtual void SetFramesPerSecond(int16_t framesPerSecond, bool redraw);
     virtual int16_t GetFramesPerSecond();
-    /// Steps the current component (the frames when none is current) by one, wrapping within its
-    /// range, or in frame-count mode the time by one frame; a time outside the field's range is
-    /// undone. Sends 1500 when the step is kept, then the message.
+    /// Steps the current component (the frames when none is current) by one, carrying into the
+    /// components to its left past the ends of its range (a step below 00:00:00 or above the
+    /// last frame of 59:59 is undone), or in frame-count mode the time by one frame; a time
+    /// outside the field's range is undone. Sends 1500 when the step is kept, then the message.
     virtual void StepComponent(bool up);
 
     // Overrides -----------------------------------------------------------------------------------
@@ -79,7 +82,8 @@ public:
     /// Lays out on first use (making the arrows), erases the area, draws the components and
     /// colons or the frame number.
     void Draw(KPort& port, const Rect32& area) override;
-    /// The component under the point (none when the click misses them) becomes current. True.
+    /// The component under the point, else the one nearest to it across the field, becomes
+    /// current (none before the first draw). True.
     bool DoMouseDown(Point32 point, KEvent& event, void* data) override;
     /// The static text's fields; then the frame drawer (inside the view) and the can-be-target
     /// flag. A failure deletes the field and passes on.

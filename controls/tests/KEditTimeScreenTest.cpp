@@ -123,7 +123,7 @@ TEST(KEditTimeScreen, APressOnTheUpArrowStepsTheFramesOnce) {
     harness::RunUntilIdle();
 
     EXPECT_EQ(0, field.GetComponent(kFramesComponent)) << "29 wraps to 0";
-    EXPECT_EQ(1, field.GetComponent(kSecondsComponent)) << "without carrying";
+    EXPECT_EQ(2, field.GetComponent(kSecondsComponent)) << "carrying into the seconds once";
     EXPECT_EQ(kFramesComponent, field.GetCurrentComponent());
     std::vector<int32_t> events;
     for (const auto& [event, tick] : screen.fEvents) events.push_back(event);

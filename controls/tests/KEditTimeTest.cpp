@@ -167,7 +167,9 @@ TEST(KEditTime, TypedDigitsFallBackToTheLastDigitWhenOutOfRange) {
         {"75 seconds", 30, kSecondsComponent, 0, "75", 5, 0},
         {"39 frames at 25", 25, kFramesComponent, 3, "9", 9, 0},
         {"three digits into the minutes", 30, kMinutesComponent, 0, "123", 23, 0},
-        {"the value shifts left", 30, kSecondsComponent, 4, "2", 42, 0},
+        {"the first digit replaces the value", 30, kSecondsComponent, 4, "2", 2, 0},
+        {"the second digit joins the first", 30, kSecondsComponent, 2, "21", 21, 0},
+        {"a first 0 clears the value", 30, kFramesComponent, 12, "0", 0, 0},
         {"66 seconds", 30, kSecondsComponent, 0, "66", 6, 0},
         {"7 frames at 5", 5, kFramesComponent, 1, "7", 1, 1},
     };
@@ -239,22 +241,28 @@ TEST(KEditTime, HomeAndEndGoToTheEndsOfTheComponentsRange) {
     }
 }
 
-TEST(KEditTime, StepsWrapWithinTheComponentWithoutCarrying) {
+TEST(KEditTime, StepsCarryIntoTheNextComponentAsAClockDoes) {
     struct Case {
         const char* name;
         int32_t ticks; // at 30 fps
         int16_t component;
         std::string keys;
         std::vector<int32_t> after;
+        size_t kept; // steps kept (event 1500)
     };
     const Case kCases[] = {
-        {"up at frame 29", 3 * 1800 + 29 * 60, kFramesComponent, "\x1e", {0, 3, 0}},
-        {"'+' at frame 29", 3 * 1800 + 29 * 60, kFramesComponent, "+", {0, 3, 0}},
-        {"down at frame 0", 3 * 1800, kFramesComponent, "\x1f", {0, 3, 29}},
-        {"'-' at second 0", 2 * 108000, kSecondsComponent, "-", {2, 59, 0}},
-        {"up at second 59", 59 * 1800, kSecondsComponent, "\x1e", {0, 0, 0}},
-        {"up at minute 59", 59 * 108000, kMinutesComponent, "\x1e", {0, 0, 0}},
-        {"no component: the frames", 10 * 60, kNoTimeComponent, "\x1e", {0, 0, 11}},
+        {"up at frame 29", 3 * 1800 + 29 * 60, kFramesComponent, "\x1e", {0, 4, 0}, 1},
+        {"'+' at frame 29", 3 * 1800 + 29 * 60, kFramesComponent, "+", {0, 4, 0}, 1},
+        {"up at frame 29 of 0:59", 59 * 1800 + 29 * 60, kFramesComponent, "+", {1, 0, 0}, 1},
+        {"down at frame 0", 3 * 1800, kFramesComponent, "\x1f", {0, 2, 29}, 1},
+        {"down at frame 0 of 1:00", 108000, kFramesComponent, "-", {0, 59, 29}, 1},
+        {"'-' at second 0", 2 * 108000, kSecondsComponent, "-", {1, 59, 0}, 1},
+        {"up at second 59", 59 * 1800, kSecondsComponent, "\x1e", {1, 0, 0}, 1},
+        {"frames up and down again", 5 * 60, kFramesComponent, "++++++-", {0, 0, 10}, 7},
+        {"up at minute 59: nothing above", 59 * 108000, kMinutesComponent, "\x1e", {59, 0, 0}, 0},
+        {"up at the last frame", 59 * 108000 + 59 * 1800 + 29 * 60, kFramesComponent, "+", {59, 59, 29}, 0},
+        {"down at 00:00:00", 0, kFramesComponent, "-", {0, 0, 0}, 0},
+        {"no component: the frames", 10 * 60, kNoTimeComponent, "\x1e", {0, 0, 11}, 1},
     };
     for (const Case& c : kCases) {
         TTimeScene scene(30);
@@ -268,8 +276,19 @@ TEST(KEditTime, StepsWrapWithinTheComponentWithoutCarrying) {
         EXPECT_EQ(c.component == kNoTimeComponent ? kFramesComponent : c.component,
                   scene.field->GetCurrentComponent())
             << c.name;
-        EXPECT_EQ(1u, scene.CountEvents(kStepFinishedEvent)) << c.name;
+        EXPECT_EQ(c.kept, scene.CountEvents(kStepFinishedEvent)) << c.name;
     }
+}
+
+TEST(KEditTime, AStepThatCarriesRedrawsTheComponentsItChanged) {
+    TTimeScene scene(30);
+    scene.field->SetTime(59 * 1800 + 29 * 60, false);
+    scene.Click(kFramesComponent);
+    scene.DrawnTexts();
+    scene.Type("+");
+    std::vector<std::string> drawn = scene.DrawnTexts();
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ((std::vector<std::string>{"00", "00", "01"}), drawn) << "minutes, seconds and frames";
 }
 
 TEST(KEditTime, AStepAboveTheMaximumTimeIsUndone) {
@@ -297,7 +316,7 @@ TEST(KEditTime, ItsArrowsStepTheFieldAndTheirOtherEventsAreDropped) {
     scene.field->SetTime(29 * 60, false);
     scene.pane->Clear();
     arrows->DoEvent(kSpinUpEvent, arrows, nullptr);
-    EXPECT_EQ((std::vector<int32_t>{0, 0, 0}), scene.Components());
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 0}), scene.Components());
     arrows->DoEvent(kSpinDownEvent, arrows, nullptr);
     arrows->DoEvent(kSpinDownEvent, arrows, nullptr);
     EXPECT_EQ(28, scene.field->GetComponent(kFramesComponent));
@@ -347,9 +366,17 @@ TEST(KEditTime, ClicksSelectAComponentAndTheTargetRemembersIt) {
     TTimeScene scene(30);
     scene.Click(kMinutesComponent);
     EXPECT_EQ(kMinutesComponent, scene.field->GetCurrentComponent());
-    KEvent event(nullptr);
-    EXPECT_TRUE(scene.field->DoMouseDown({10, 80}, event, nullptr));
-    EXPECT_EQ(kNoTimeComponent, scene.field->GetCurrentComponent()) << "a click beside the components";
+    // A click beside the digits takes the nearest component, so that the field takes the keys.
+    struct Beside {
+        int32_t h;
+        int16_t component;
+    };
+    for (const Beside& b : {Beside{80, kFramesComponent}, Beside{0, kMinutesComponent},
+                            Beside{18, kMinutesComponent}, Beside{20, kSecondsComponent}}) {
+        KEvent event(nullptr);
+        EXPECT_TRUE(scene.field->DoMouseDown({10, b.h}, event, nullptr));
+        EXPECT_EQ(b.component, scene.field->GetCurrentComponent()) << "a click at " << b.h;
+    }
     scene.Click(kSecondsComponent);
     scene.application.SetTarget(scene.field);
     EXPECT_EQ(kSecondsComponent, scene.field->GetCurrentComponent());

@@ -124,6 +124,10 @@ void PrepareNodeForOpening(HierModule&, TSceneNode* node, bool keepMaster) {
 bool RenameNodeDialog(HierModule& module, TSceneNode* node) {
     if (!node) return false;
     auto* object = dynamic_cast<TObjectNode*>(node);
+    // A camera's or a light's master is the private primitive of its icon: it has no name and is
+    // no master of the scene, so its dialog has no master line to leave empty.
+    if (object && (object->GetSubtype() == kCameraSubtype || object->GetSubtype() == kLightSubtype))
+        object = nullptr;
     KModalDialog dialog(object ? kRenameNodeDialog2 : kRenameNodeDialog);
     KWindow& window = dialog.GetWindow();
     auto* field = dynamic_cast<KEditText*>(window.FindSubView(kNameField));

@@ -13,6 +13,7 @@
 #include "controls/KButton.h"
 #include "controls/KClipboardBehavior.h"
 #include "controls/KEditText.h"
+#include "controls/KStaticText.h"
 #include "controls/StandardControls.h"
 #include "extension_api/TInterfaceWrapper.h"
 #include "extension_api/TServiceObjects.h"
@@ -118,6 +119,29 @@ TEST_F(Naming, AnotherNodesNameRaisesTheAlertAndTheDialogComesBack) {
     EXPECT_EQ(2, posed);
     EXPECT_EQ(1, Alerts());
     EXPECT_EQ("Rim", NameOf(fill));
+}
+
+TEST_F(Naming, TheRenameDialogShowsAnInstancesMasterAndNoMasterLineForACameraOrALight) {
+    auto* camera = new TCameraNode;
+    camera->SetName(TString255("Key"));
+    TTreeItem::InsertChild(scene.Root(), camera);
+    struct Case {
+        TSceneNode* node;
+        const char* masterLine; // null: the dialog has none
+    };
+    const Case kCases[] = {{first, "M"}, {camera, nullptr}, {group, nullptr}};
+    for (const Case& c : kCases) {
+        std::string shown = "(no master line)";
+        Answer(kCancelItem, [&shown](KWindow& dialog) {
+            if (auto* line = dynamic_cast<KStaticText*>(dialog.FindSubView(kNameCheckBox))) {
+                TString255 text;
+                line->GetText(text);
+                shown = text.GetText();
+            }
+        });
+        RenameNodeDialog(hier.Module(), c.node);
+        EXPECT_EQ(c.masterLine ? c.masterLine : "(no master line)", shown) << NameOf(c.node);
+    }
 }
 
 TEST_F(Naming, ACancelledRenameChangesNothing) {

@@ -228,6 +228,10 @@ KWinWindow::~KWinWindow() {
         ReleaseDC(fNativeWindow, fDeviceContext);
     }
     if (fNativeWindow) {
+        // Destroying hides a top-level window without its show message: a dialog box still
+        // shown is hidden first, so that its procedure enables the frame and the floating
+        // windows again.
+        if (IsModalDialogWindow() && IsWindowVisible(fNativeWindow)) ShowWindow(fNativeWindow, SW_HIDE);
         if (IsDocumentWindow() && state.mdiClient)
             SendMessage(state.mdiClient, WM_MDIDESTROY, WPARAM(fNativeWindow), 0);
         else
@@ -269,6 +273,10 @@ KWinPort* KWinWindow::GetWinPort() const {
 
 bool KWinWindow::IsDocumentWindow() const {
     return HasClass(fNativeWindow, "Document");
+}
+
+bool KWinWindow::IsModalDialogWindow() const {
+    return HasClass(fNativeWindow, "MoveableDialog");
 }
 
 void KWinWindow::Create(const Rect16& bounds, const TString& title) {
@@ -436,11 +444,21 @@ void KWinWindow::SetShown(bool show, bool activate) {
     if (!fNativeWindow) return;
     TWinPlatformState& state = WinState();
     if (!activate || fFloating) {
+        // A dialog box is shown and hidden with the window's show message, which its procedure
+        // counts to keep the frame (its menu bar) and the floating windows disabled while it
+        // shows, however it is shown.
+        const bool modal = IsModalDialogWindow();
         if (show) {
             EnableWindow(fNativeWindow, TRUE);
-            ShowWindowQuietly(fNativeWindow, SW_SHOWNA);
+            if (modal)
+                ShowWindow(fNativeWindow, SW_SHOWNA);
+            else
+                ShowWindowQuietly(fNativeWindow, SW_SHOWNA);
         } else {
-            ShowWindowQuietly(fNativeWindow, SW_HIDE);
+            if (modal)
+                ShowWindow(fNativeWindow, SW_HIDE);
+            else
+                ShowWindowQuietly(fNativeWindow, SW_HIDE);
             EnableWindow(fNativeWindow, FALSE);
         }
         return;

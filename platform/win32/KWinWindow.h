@@ -156,6 +156,8 @@ private:
     void SetIcons();
     HICON MakeIcon(int size);
     bool IsDocumentWindow() const;
+    /// A dialog box: a "MoveableDialog" window, which disables the frame while it shows.
+    bool IsModalDialogWindow() const;
 
     HPALETTE fPreviousPalette = nullptr;
     HMENU fSystemMenuCopy = nullptr;

@@ -745,7 +745,6 @@ uintptr_t RunMenuLoop(Loop& loop, Begin begin) {
         }
     } running{&loop};
     loop.ownerHandle = loop.owner->Handle();
-    HWND previousCapture = GetCapture();
     HWND tracker =
         CreateWindowEx(0, kPopupClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     if (tracker) SetCapture(tracker);
@@ -762,14 +761,11 @@ uintptr_t RunMenuLoop(Loop& loop, Begin begin) {
         Send(loop.owner, WM_MENUSELECT, WPARAM(MAKELPARAM(0, 0xFFFF)), 0);
     }
     if (IsWindow(loop.ownerHandle)) Send(loop.owner, WM_EXITMENULOOP, loop.popupMode ? TRUE : FALSE, 0);
+    // The capture is released, not handed back to the window that held it before the loop: the
+    // loop took that window's button release, so a capture given back would take the next click
+    // made anywhere on the screen.
     if (tracker) {
-        if (GetCapture() == tracker) {
-            if (previousCapture && IsWindow(previousCapture)) {
-                SetCapture(previousCapture);
-            } else {
-                ReleaseCapture();
-            }
-        }
+        if (GetCapture() == tracker) ReleaseCapture();
         DestroyWindow(tracker);
     }
     gLoop = nullptr;

@@ -146,6 +146,14 @@ bool HitTest(Window* level, POINT p, Window*& target, LRESULT& hit) {
     return false;
 }
 
+// A disabled window takes no mouse input, and disabling a window disables the windows inside it
+// with it (their own style stays as it was).
+bool InsideDisabledWindow(Window* w) {
+    for (; w; w = w->IsChild() ? w->parent : nullptr)
+        if (w->style & WS_DISABLED) return true;
+    return false;
+}
+
 void QueueInput(const MSG& m, uint8_t key = 0, bool down = false, bool hasCharacter = false,
                 char character = 0) {
     Input in;
@@ -193,7 +201,7 @@ void MouseEvent(const SystemEvent& se) {
                 if (!AsWindow(handle)) return;
             }
         }
-        if (target->style & WS_DISABLED) return; // a disabled window takes no mouse input
+        if (InsideDisabledWindow(target)) return; // nor does any window inside a disabled one
         if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
             MdiNoteButtonDown(target);
             if (!AsWindow(handle)) return;

@@ -3,6 +3,8 @@
 // before a shared master's instance is opened (9326, 'CREA' ticked gives the node a master of its
 // own; ticked at first), the alert of a name another node carries (9304) and the warning before a scene instance
 // without a default camera is opened (9327, with a skip box). 'STR#' 9361 holds their texts.
+// A dialog's size counts its caption and frame (24 pixels of its height, 6 of its width): each
+// is 40 pixels higher than its buttons' bottom edge, which leaves 16 below them.
 resource 'STR#' 9361 {
     "Rename"
     "Name:"
@@ -26,7 +28,7 @@ resource 'View' 9361 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 96 320  byte 4 byte 4
+        short 1  point32 0 0  point32 120 320  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'NAME', freed on close, centred, title 'STR#' 9361/1
@@ -80,7 +82,7 @@ resource 'View' 9362 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 124 320  byte 4 byte 4
+        short 1  point32 0 0  point32 148 320  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: as 9361, with the master's name shown in 'CNAM'
@@ -152,7 +154,7 @@ resource 'View' 9151 {
             ostype 'dlog'  boolean true  long 32767
             boolean true  ostype 'ok  '  ostype 'cncl'
         }
-        short 1  point32 0 0  point32 96 320  byte 4 byte 4
+        short 1  point32 0 0  point32 120 320  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a dialog box, target 'NAME', freed on close, centred, title 'STR#' 9361/6

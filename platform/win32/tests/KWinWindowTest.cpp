@@ -30,6 +30,7 @@ namespace {
 
 using namespace procedure_test;
 using resource_test::Bytes;
+namespace harness = winapi::testing;
 
 constexpr const char* kToggleText = "Float Window";
 
@@ -380,6 +381,31 @@ TEST_F(WindowPeerTest, SetBoundsPlacesTheClientAreaOnTheRectangle) {
     Rect16 client;
     window.GetWindowPeer()->GetClientRect(client);
     EXPECT_EQ((Rect16{0, 0, 200, 300}), client);
+}
+
+// However a dialog box is shown (the program's dialogs show without activation, and are then
+// selected), the frame with its menu bar and the floating windows take no input while it shows;
+// hiding it or deleting its peer while it shows gives them back.
+TEST_F(WindowPeerTest, ADialogBoxDisablesTheFrameAndTheFloatingWindowsWhileItShows) {
+    KWindow& palette = NewMadeWindow(FloatingAttributes());
+    PeerOf(palette).SetShown(true, false);
+    for (bool activate : {false, true})
+        for (bool deleted : {false, true}) {
+            KWindow& dialog = NewMadeWindow(Attributes(kDialogBoxKind));
+            PeerOf(dialog).SetShown(true, activate);
+            harness::RunUntilIdle();
+            const std::string how = std::string(activate ? "activated" : "quiet") + (deleted ? ", deleted" : ", hidden");
+            EXPECT_FALSE(IsWindowEnabled(world.Frame())) << how;
+            EXPECT_FALSE(IsWindowEnabled(NativeOf(palette))) << how;
+            if (deleted)
+                dialog.SetWindowPeer(nullptr);
+            else
+                PeerOf(dialog).SetShown(false, activate);
+            harness::RunUntilIdle();
+            EXPECT_TRUE(IsWindowEnabled(world.Frame())) << how;
+            EXPECT_TRUE(IsWindowEnabled(NativeOf(palette))) << how;
+            EXPECT_EQ(0, WinState().modalCount) << how;
+        }
 }
 
 TEST_F(WindowPeerTest, AMovableModalWindowsSystemMenuKeepsMoveAndCloseWithoutDoubledSeparators) {

@@ -108,6 +108,29 @@ TEST_F(MenuLoopTest, EscapeEndsWithZeroAndPostsNothing) {
     DestroyMenu(menu);
 }
 
+// The loop takes the capture from whoever held it and, as the system does, gives it to nobody
+// when it ends: the holder's button release went to the menu, and a capture handed back would
+// send the next click, wherever it is made, to the holder.
+TEST_F(MenuLoopTest, TheCaptureHeldBeforeTheMenuIsReleasedWhenItEnds) {
+    for (bool chosen : {false, true}) {
+        HMENU menu = ThreeItems();
+        SetCapture(fOwner);
+        DuringLoop([&] {
+            if (chosen) {
+                POINT p = ItemCenter(menu, 0);
+                harness::Click(p.x, p.y);
+            } else {
+                harness::KeyDown(VK_ESCAPE);
+            }
+            return false;
+        });
+        TrackPopupMenu(menu, TPM_LEFTBUTTON | TPM_RETURNCMD, 50, 40, 0, fOwner, nullptr);
+        EXPECT_EQ(nullptr, GetCapture()) << (chosen ? "an item chosen" : "Escape");
+        DestroyMenu(menu);
+        harness::RunUntilIdle();
+    }
+}
+
 TEST_F(MenuLoopTest, AClosedMenuGivesBackThePixelsItCoveredUnlessTheyChangedMeanwhile) {
     // The owner neither erases nor paints: only the menu's saved bits can clean up after it.
     fMore = [](HWND w, UINT m, WPARAM, LPARAM, LRESULT& r) {

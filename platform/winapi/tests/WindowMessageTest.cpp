@@ -472,6 +472,29 @@ TEST_F(WindowTest, AWindowInsideADisabledWindowTakesNoFocusAndLeavesTheActivatio
     EXPECT_EQ(child, GetFocus());
 }
 
+TEST_F(WindowTest, AWindowInsideADisabledWindowTakesNoMouseInput) {
+    // The frame of a program showing a modal dialog is disabled: neither its own area (its menu
+    // bar) nor the windows inside it take clicks until it is enabled again.
+    HWND owner = Popup(0, 0, 200, 200);
+    HWND child = Child(owner, 20, 20, 100, 100);
+    HWND grandchild = Child(child, 10, 10, 40, 40);
+    HWND dialog = Popup(300, 0, 100, 100);
+    harness::RunUntilIdle();
+    SetActiveWindow(dialog);
+    EnableWindow(owner, FALSE);
+    Log().clear();
+    for (POINT p : {POINT{5, 5}, POINT{100, 100}, POINT{40, 40}}) harness::Click(p.x, p.y);
+    harness::RunUntilIdle();
+    for (HWND w : {owner, child, grandchild})
+        EXPECT_TRUE(Messages(w, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty()) << (w == owner ? "owner" : "a child");
+    EXPECT_EQ(dialog, GetActiveWindow());
+    EnableWindow(owner, TRUE);
+    Log().clear();
+    harness::Click(40, 40);
+    harness::RunUntilIdle();
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}), Messages(grandchild, {WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 TEST_F(WindowTest, ScreenFocusEventsActivateAndDeactivateTheApplication) {
     HWND w = Popup(0, 0, 50, 50);
     Pump();
