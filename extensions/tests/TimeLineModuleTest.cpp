@@ -3,6 +3,7 @@
 // keys of an animated item drawn into an offscreen, key selection and time setting by the mouse,
 // and key moves and deletions taking part in undo.
 #include "components/ExtensionInterfaces.h"
+#include "components/ModuleInfo.h"
 #include "components/TExternalComponent.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extensions/animation/Animation.h"
@@ -295,6 +296,16 @@ TEST_F(TimeLineModule, TheScanFindsTheComponentAndTheWrapperAnswersTheInterfaceA
     fWrapper->Release();
     fWrapper = nullptr;
     EXPECT_EQ(1, fCallbacks.releases) << "and gives it back when it goes";
+}
+
+TEST_F(TimeLineModule, TheScanMakesTheComponentTheTimeLineWindowModule) {
+    // Only a window module's descriptor lets the document manager open the time line window.
+    auto* info = dynamic_cast<TModuleInfo*>(fRegistry->FindComponent(kTimeLineFamily, 'tlin'));
+    ASSERT_NE(nullptr, info) << "the component is described as a window module";
+    EXPECT_EQ(15000, info->GetWindowTemplateId()) << "in the hierarchy's window";
+    EXPECT_EQ(9300, info->GetMenuBarId()) << "with the time line's menu bar";
+    EXPECT_EQ(0, info->GetFlag()) << "not opened for every document at start";
+    EXPECT_EQ(TComponentInfo::Kind::COM, info->GetStorageKind());
 }
 
 TEST_F(TimeLineModule, TheEventRecordStartsWithTheHostsExtensionEventRecord) {
