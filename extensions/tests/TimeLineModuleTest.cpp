@@ -99,9 +99,15 @@ public:
     ULONG AddRef() override { return ULONG(++addRefs - releases); }
     ULONG Release() override { return ULONG(addRefs - ++releases); }
     HRESULT MouseDown(const TimeLineEvent*) override { return S_OK; }
-    HRESULT SetupMenus() override { return S_OK; }
+    HRESULT SetupMenus() override {
+        ++menuSetups;
+        return S_OK;
+    }
     uint8_t DoKeyEvent(const TimeLineEvent*) override { return 0; }
-    uint8_t DoCommand(int32_t) override { return 0; }
+    uint8_t DoCommand(int32_t command) override {
+        commands.push_back(command);
+        return command == handledCommand ? 1 : 0;
+    }
     intptr_t HandleMessage(OSType, intptr_t) override { return 0; }
     HRESULT Refresh() override { return S_OK; }
     ITimeLineItemIterator* NewItemIterator() override { return new TItems(items); }
@@ -126,7 +132,9 @@ public:
     int32_t GetCurrentTool() override { return tool; }
     IScene* GetSceneInterface() override { return scene; }
 
-    int addRefs = 0, releases = 0, redraws = 0;
+    int addRefs = 0, releases = 0, redraws = 0, menuSetups = 0;
+    std::vector<int32_t> commands;
+    int32_t handledCommand = 0;
     int16_t frameRate = 30;
     int32_t tool = 0;
     IScene* scene = nullptr;
@@ -283,7 +291,6 @@ TEST_F(TimeLineModule, TheScanFindsTheComponentAndTheWrapperAnswersTheInterfaceA
     EXPECT_EQ(static_cast<void*>(fComponent), fWrapper->GetMainInterface()) << "also as its main interface";
     EXPECT_EQ(E_NOTIMPL, fComponent->Reserved16());
     EXPECT_EQ(E_NOTIMPL, fComponent->Reserved33());
-    EXPECT_EQ(0, fComponent->DoCommand(nullptr, 9371)) << "no commands of its own";
     EXPECT_EQ(0, fComponent->DoMenuCommand(nullptr, 9371));
     EXPECT_EQ(-1, fComponent->GetCursor(nullptr, nullptr, 0)) << "the arrow";
     const TimeLineEvent letter = EventWith(false, 'a');
@@ -306,6 +313,17 @@ TEST_F(TimeLineModule, TheScanMakesTheComponentTheTimeLineWindowModule) {
     EXPECT_EQ(9300, info->GetMenuBarId()) << "with the time line's menu bar";
     EXPECT_EQ(0, info->GetFlag()) << "not opened for every document at start";
     EXPECT_EQ(TComponentInfo::Kind::COM, info->GetStorageKind());
+}
+
+TEST_F(TimeLineModule, TheWindowsMenusAndCommandsAreTheHierarchys) {
+    // Without them the time line's window could not insert, group or delete what its tree shows.
+    ASSERT_NE(nullptr, fComponent);
+    EXPECT_EQ(S_OK, fComponent->SetupMenus());
+    EXPECT_EQ(1, fCallbacks.menuSetups) << "op 10 runs the hierarchy's menu set-up";
+    fCallbacks.handledCommand = 9421;
+    EXPECT_EQ(1, fComponent->DoCommand(nullptr, 9421)) << "a command the hierarchy handles";
+    EXPECT_EQ(0, fComponent->DoCommand(nullptr, 12345)) << "one it does not";
+    EXPECT_EQ((std::vector<int32_t>{9421, 12345}), fCallbacks.commands);
 }
 
 TEST_F(TimeLineModule, TheEventRecordStartsWithTheHostsExtensionEventRecord) {

@@ -309,11 +309,14 @@ HRESULT TTimeLineComponent::QueryInterface(const IID& iid, void** object) {
 }
 
 HRESULT TTimeLineComponent::SetupMenus() {
+    // The window's menus are the hierarchy's: the component adds none of its own.
+    if (fCallbacks) fCallbacks->SetupMenus();
     return S_OK;
 }
 
-uint8_t TTimeLineComponent::DoCommand(void*, int32_t) {
-    return 0;
+uint8_t TTimeLineComponent::DoCommand(void*, int32_t command) {
+    // The component has no commands of its own: the hierarchy's do what the tree offers.
+    return fCallbacks ? fCallbacks->DoCommand(command) : 0;
 }
 
 HRESULT TTimeLineComponent::SetCallbacks(TimeLineCallbacks* callbacks) {
