@@ -350,10 +350,10 @@ TEST_F(TimeLineModule, TheEventRecordStartsWithTheHostsExtensionEventRecord) {
 
     // The component reads the modifier bytes where the host wrote them: Shift toggles a key.
     fComponent->SetTracksOpen(Animation(), 1);
-    Press(101, 20);
-    EXPECT_TRUE(IsFilled(Draw(), 100, 24));
-    Press(101, 20, record);
-    EXPECT_TRUE(IsFramed(Draw(), 100, 24)) << "Shift took the key out of the selection";
+    Press(101, 28);
+    EXPECT_TRUE(IsFilled(Draw(), 100, 32));
+    Press(101, 28, record);
+    EXPECT_TRUE(IsFramed(Draw(), 100, 32)) << "Shift took the key out of the selection";
 }
 
 TEST_F(TimeLineModule, ACallerThroughTheTableFindsTheOperationsAtTheSlotOfTheirNumber) {
@@ -414,14 +414,19 @@ TEST_F(TimeLineModule, AFoldedItemHasOneRowAndAnUnfoldedOneARowPerKeyedValue) {
 TEST_F(TimeLineModule, TheTrackAreaShowsTheKeysAsDiamondsInTheirRows) {
     fComponent->SetTracksOpen(Animation(), 1);
     const TOffscreenPort port = Draw();
-    for (int32_t row : {8, 24}) {
+    // The rows start 8 pixels down, level with the tree's first row beside them.
+    for (int32_t row : {16, 32}) {
         SCOPED_TRACE(row);
         EXPECT_TRUE(IsFramed(port, 0, row)) << "the key at 0";
         EXPECT_TRUE(IsFramed(port, 100, row)) << "the key at 1800";
         EXPECT_EQ(kWhite, port.At(50, row)) << "white between the keys";
     }
     EXPECT_NE(kBlack, port.At(50, 0)) << "a label line is light";
-    for (int32_t v = 32; v < kHeight; ++v)
+    for (int32_t v = 0; v < kHeight; ++v)
+        if (v < 8 || v >= 40)
+            for (int32_t h = 0; h < kWidth; ++h)
+                ASSERT_NE(kBlack, port.At(h, v)) << "nothing above the first row or below the item";
+    for (int32_t v = 40; v < kHeight; ++v)
         for (int32_t h = 0; h < kWidth; ++h)
             ASSERT_NE(kBlack, port.At(h, v)) << "nothing in the colour's place";
 
@@ -437,16 +442,16 @@ TEST_F(TimeLineModule, TheTrackAreaShowsTheKeysAsDiamondsInTheirRows) {
 
 TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
     fComponent->SetTracksOpen(Animation(), 1);
-    Press(101, 20);
+    Press(101, 28);
     TOffscreenPort port = Draw();
-    EXPECT_TRUE(IsFilled(port, 100, 24)) << "the key at 1800 is selected";
-    EXPECT_TRUE(IsFramed(port, 0, 24));
-    EXPECT_TRUE(IsFilled(port, 100, 8)) << "and so is its time in the summary row";
+    EXPECT_TRUE(IsFilled(port, 100, 32)) << "the key at 1800 is selected";
+    EXPECT_TRUE(IsFramed(port, 0, 32));
+    EXPECT_TRUE(IsFilled(port, 100, 16)) << "and so is its time in the summary row";
 
     node_test::MessageRecorder recorder;
-    Press(150, 20);
+    Press(150, 28);
     port = Draw();
-    EXPECT_TRUE(IsFramed(port, 100, 24)) << "no key stays selected";
+    EXPECT_TRUE(IsFramed(port, 100, 32)) << "no key stays selected";
     EXPECT_EQ(2700, fScene->GetTime());
     EXPECT_EQ(1, recorder.Count(ChangeMessage::kSceneTimeChanged)) << "the time notice is broadcast";
 
@@ -454,12 +459,12 @@ TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
     const int32_t inRows[2] = {20, 99};
     const TimeLineEvent plain{};
     EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), inRows, &plain, 1));
-    EXPECT_TRUE(IsFilled(Draw(), 100, 24));
+    EXPECT_TRUE(IsFilled(Draw(), 100, 32));
 
     fCallbacks.tool = 9402;
     TimeLineEvent alt{};
     alt.option = 1;
-    Press(20, 20, alt);
+    Press(20, 28, alt);
     EXPECT_EQ((std::vector<uint8_t>{1}), fCallbacks.zooms) << "the zoom tool zooms, out with Alt";
     EXPECT_EQ(2700, fScene->GetTime());
 }
@@ -467,13 +472,13 @@ TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
 TEST_F(TimeLineModule, EmptyingTheSelectionDeselectsTheKeys) {
     fComponent->SetTracksOpen(Animation(), 1);
     for (int op : {34, 35}) {
-        Press(101, 20);
-        ASSERT_TRUE(IsFilled(Draw(), 100, 24));
+        Press(101, 28);
+        ASSERT_TRUE(IsFilled(Draw(), 100, 32));
         if (op == 34)
             fComponent->SelectionEmptied(1);
         else
             fComponent->SelectionEmptiedAgain(1);
-        EXPECT_TRUE(IsFramed(Draw(), 100, 24)) << op;
+        EXPECT_TRUE(IsFramed(Draw(), 100, 32)) << op;
     }
 }
 
@@ -504,7 +509,7 @@ protected:
         fWorld.Platform().SetMouse({int16_t(100 + to), int16_t(100 + 20)});
         fWorld.Platform().SetButtonsDown(true, false);
         fCallbacks.onRedraw = [this] { fWorld.Platform().SetButtonsDown(false, false); };
-        Press(from, 20, {}, fView);
+        Press(from, 28, {}, fView);
         fWorld.Platform().SetButtonsDown(true, false); // the press's own redraw is no drag step
         fWorld.Application().ProcessQueuedEvents();
         fCallbacks.onRedraw = nullptr;
@@ -530,7 +535,7 @@ TEST_F(TimeLineKeyEdits, DraggingASelectedKeyMovesItAsOneUndoableCommand) {
     EXPECT_EQ((std::vector<int32_t>{0, 2700}), KeyTimes());
     ASSERT_EQ(1, fView->CountCommands()) << "one command";
     EXPECT_NE(std::string::npos, UndoText().find("Move Keys")) << UndoText();
-    EXPECT_TRUE(IsFilled(Draw(), 150, 24)) << "the moved key stays selected";
+    EXPECT_TRUE(IsFilled(Draw(), 150, 32)) << "the moved key stays selected";
 
     EXPECT_NE(nullptr, fView->UndoRedo(kUndoCommand));
     EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
@@ -540,8 +545,8 @@ TEST_F(TimeLineKeyEdits, DraggingASelectedKeyMovesItAsOneUndoableCommand) {
 
 TEST_F(TimeLineKeyEdits, ADragThatWouldPassTimeZeroStopsThere) {
     // Both keys selected and moved on by 900, then dragged back by 1800: the first stops at 0.
-    Press(0, 20, {}, nullptr);
-    Press(100, 20, EventWith(true));
+    Press(0, 28, {}, nullptr);
+    Press(100, 28, EventWith(true));
     Drag(100, 150);
     ASSERT_EQ((std::vector<int32_t>{900, 2700}), KeyTimes());
     Drag(150, 50);
@@ -568,8 +573,8 @@ TEST_F(TimeLineKeyEdits, DeleteRemovesTheSelectedKeysAndUndoRestoresThemWithThei
     const Vector3 before = PositionAt(900);
     ASSERT_EQ(0.0f, before.x) << "the hold tweener keeps the first key's value";
 
-    Press(0, 20, {}, nullptr);
-    Press(100, 20, EventWith(true));
+    Press(0, 28, {}, nullptr);
+    Press(100, 28, EventWith(true));
     const TimeLineEvent deleteKey = EventWith(false, 127);
     EXPECT_EQ(1, fComponent->KeyDown(fView, &deleteKey));
     fWorld.Application().ProcessQueuedEvents();
