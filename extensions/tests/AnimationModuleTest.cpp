@@ -299,7 +299,8 @@ TEST_F(AnimationModule, AnAnimatedPlacementIsReportedOnlyWhenAnEvaluationChanges
     node_test::MessageRecorder recorder;
     for (int read = 0; read < 3; ++read) node->GetLocalTransform();
     ExpectVector({5, 0, 0}, node->GetLocalTransform()->GetPosition(), "at 1800");
-    EXPECT_GE(1, recorder.Count(ChangeMessage::kAnimatedValueUpdated)) << "reads at one time report once at most";
+    EXPECT_GE(1, recorder.Count(ChangeMessage::kAnimatedValueUpdated))
+        << "reads at one time report once at most";
     // The time manager alone moves (as a render does): the next read brings the value up to date
     // and reports it, once.
     fScene->GetTimeManager()->SetTime(2700);
