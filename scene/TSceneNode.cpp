@@ -17,6 +17,7 @@
 #include "scene/TOwningComponentList.h"
 #include "scene/TRayGrid.h"
 #include "scene/TScene.h"
+#include "scene/TTransform.h"
 #include "scene/UniqueIds.h"
 
 int16_t TSceneNodeParameters::visible = 0;
@@ -280,11 +281,36 @@ void TSceneNode::TellTransformAnimated() {
 
 // Components ----------------------------------------------------------------------------------
 
+namespace {
+
+/// The five parts of a placement, to tell whether an evaluation of its animation changed it.
+struct TPlacementValues {
+    explicit TPlacementValues(const TTransform& transform)
+        : matrix(transform.GetMatrix()), position(transform.GetPosition()), scale(transform.GetScale()),
+          hotPoint(transform.GetHotPoint()), axisScale(transform.GetAxisScale()) {}
+    bool operator==(const TPlacementValues& other) const {
+        return matrix == other.matrix && position == other.position && scale == other.scale &&
+               hotPoint == other.hotPoint && axisScale == other.axisScale;
+    }
+    Matrix3 matrix;
+    Vector3 position;
+    float scale;
+    Vector3 hotPoint;
+    Vector3 axisScale;
+};
+
+} // namespace
+
 TTransform* TSceneNode::GetLocalTransform() {
     // The notice makes the views read the placement again, which comes back here: that nested
-    // read takes the value just brought up to date instead of posting once more, for ever.
-    if (!fRefreshingTransform && RefreshesFromAnimation(NodeParams::transform)) {
+    // read takes the value just brought up to date instead of posting once more. Only a placement
+    // the evaluation changed is reported: a view that draws on the notice reads the placement as
+    // it draws, and would draw for ever.
+    if (fRefreshingTransform || !fLocalTransform || !IsMainOSThread()) return fLocalTransform;
+    const TPlacementValues before(*fLocalTransform);
+    if (RefreshesFromAnimation(NodeParams::transform)) {
         InvalidateTransform();
+        if (TPlacementValues(*fLocalTransform) == before) return fLocalTransform;
         fRefreshingTransform = 1;
         try {
             Changed(ChangeMessage::kAnimatedValueUpdated);

@@ -11,11 +11,13 @@
 #include "rendering/tests/MovieServicesStandIn.h"
 #include "rendering/tests/QuietRenderer.h"
 #include "rendering/tests/SessionTestSupport.h"
+#include "scene/ChangeQueue.h"
 #include "scene/MotionPath.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
 #include "scene/TTimeSettings.h"
 #include "scene/TTransform.h"
+#include "scene/tests/NodeTestSupport.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TCompositeShaderNode.h"
 #include "shading/TValueShader.h"
@@ -287,6 +289,25 @@ TEST_F(AnimationModule, ANodeKeyedLinearlyIsInterpolatedAndHeldBeyondItsKeys) {
     hold->Release();
     ExpectVector({0, 0, 0}, PositionAt(node, 3599), "hold");
     ExpectVector({10, 0, 0}, PositionAt(node, 3600), "hold, at the next key");
+}
+
+TEST_F(AnimationModule, AnAnimatedPlacementIsReportedOnlyWhenAnEvaluationChangesIt) {
+    // A 3D view draws on the report and reads the placement as it draws: a report on every read
+    // had it draw for ever.
+    TGroupNode* node = AddKeyedNode();
+    SetTime(1800);
+    node_test::MessageRecorder recorder;
+    for (int read = 0; read < 3; ++read) node->GetLocalTransform();
+    ExpectVector({5, 0, 0}, node->GetLocalTransform()->GetPosition(), "at 1800");
+    EXPECT_GE(1, recorder.Count(ChangeMessage::kAnimatedValueUpdated))
+        << "reads at one time report once at most";
+    // The time manager alone moves (as a render does): the next read brings the value up to date
+    // and reports it, once.
+    fScene->GetTimeManager()->SetTime(2700);
+    recorder.messages.clear();
+    for (int read = 0; read < 3; ++read) node->GetLocalTransform();
+    ExpectVector({7.5f, 0, 0}, node->GetLocalTransform()->GetPosition(), "at 2700");
+    EXPECT_EQ(1, recorder.Count(ChangeMessage::kAnimatedValueUpdated));
 }
 
 TEST_F(AnimationModule, ValueTypesAndTweenersBlendAsTheyShould) {

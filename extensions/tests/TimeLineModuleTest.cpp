@@ -3,6 +3,7 @@
 // keys of an animated item drawn into an offscreen, key selection and time setting by the mouse,
 // and key moves and deletions taking part in undo.
 #include "components/ExtensionInterfaces.h"
+#include "components/ModuleInfo.h"
 #include "components/TExternalComponent.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extensions/animation/Animation.h"
@@ -98,9 +99,15 @@ public:
     ULONG AddRef() override { return ULONG(++addRefs - releases); }
     ULONG Release() override { return ULONG(addRefs - ++releases); }
     HRESULT MouseDown(const TimeLineEvent*) override { return S_OK; }
-    HRESULT SetupMenus() override { return S_OK; }
+    HRESULT SetupMenus() override {
+        ++menuSetups;
+        return S_OK;
+    }
     uint8_t DoKeyEvent(const TimeLineEvent*) override { return 0; }
-    uint8_t DoCommand(int32_t) override { return 0; }
+    uint8_t DoCommand(int32_t command) override {
+        commands.push_back(command);
+        return command == handledCommand ? 1 : 0;
+    }
     intptr_t HandleMessage(OSType, intptr_t) override { return 0; }
     HRESULT Refresh() override { return S_OK; }
     ITimeLineItemIterator* NewItemIterator() override { return new TItems(items); }
@@ -125,7 +132,9 @@ public:
     int32_t GetCurrentTool() override { return tool; }
     IScene* GetSceneInterface() override { return scene; }
 
-    int addRefs = 0, releases = 0, redraws = 0;
+    int addRefs = 0, releases = 0, redraws = 0, menuSetups = 0;
+    std::vector<int32_t> commands;
+    int32_t handledCommand = 0;
     int16_t frameRate = 30;
     int32_t tool = 0;
     IScene* scene = nullptr;
@@ -282,7 +291,6 @@ TEST_F(TimeLineModule, TheScanFindsTheComponentAndTheWrapperAnswersTheInterfaceA
     EXPECT_EQ(static_cast<void*>(fComponent), fWrapper->GetMainInterface()) << "also as its main interface";
     EXPECT_EQ(E_NOTIMPL, fComponent->Reserved16());
     EXPECT_EQ(E_NOTIMPL, fComponent->Reserved33());
-    EXPECT_EQ(0, fComponent->DoCommand(nullptr, 9371)) << "no commands of its own";
     EXPECT_EQ(0, fComponent->DoMenuCommand(nullptr, 9371));
     EXPECT_EQ(-1, fComponent->GetCursor(nullptr, nullptr, 0)) << "the arrow";
     const TimeLineEvent letter = EventWith(false, 'a');
@@ -295,6 +303,27 @@ TEST_F(TimeLineModule, TheScanFindsTheComponentAndTheWrapperAnswersTheInterfaceA
     fWrapper->Release();
     fWrapper = nullptr;
     EXPECT_EQ(1, fCallbacks.releases) << "and gives it back when it goes";
+}
+
+TEST_F(TimeLineModule, TheScanMakesTheComponentTheTimeLineWindowModule) {
+    // Only a window module's descriptor lets the document manager open the time line window.
+    auto* info = dynamic_cast<TModuleInfo*>(fRegistry->FindComponent(kTimeLineFamily, 'tlin'));
+    ASSERT_NE(nullptr, info) << "the component is described as a window module";
+    EXPECT_EQ(15000, info->GetWindowTemplateId()) << "in the hierarchy's window";
+    EXPECT_EQ(9300, info->GetMenuBarId()) << "with the time line's menu bar";
+    EXPECT_EQ(0, info->GetFlag()) << "not opened for every document at start";
+    EXPECT_EQ(TComponentInfo::Kind::COM, info->GetStorageKind());
+}
+
+TEST_F(TimeLineModule, TheWindowsMenusAndCommandsAreTheHierarchys) {
+    // Without them the time line's window could not insert, group or delete what its tree shows.
+    ASSERT_NE(nullptr, fComponent);
+    EXPECT_EQ(S_OK, fComponent->SetupMenus());
+    EXPECT_EQ(1, fCallbacks.menuSetups) << "op 10 runs the hierarchy's menu set-up";
+    fCallbacks.handledCommand = 9421;
+    EXPECT_EQ(1, fComponent->DoCommand(nullptr, 9421)) << "a command the hierarchy handles";
+    EXPECT_EQ(0, fComponent->DoCommand(nullptr, 12345)) << "one it does not";
+    EXPECT_EQ((std::vector<int32_t>{9421, 12345}), fCallbacks.commands);
 }
 
 TEST_F(TimeLineModule, TheEventRecordStartsWithTheHostsExtensionEventRecord) {
@@ -321,10 +350,10 @@ TEST_F(TimeLineModule, TheEventRecordStartsWithTheHostsExtensionEventRecord) {
 
     // The component reads the modifier bytes where the host wrote them: Shift toggles a key.
     fComponent->SetTracksOpen(Animation(), 1);
-    Press(101, 20);
-    EXPECT_TRUE(IsFilled(Draw(), 100, 24));
-    Press(101, 20, record);
-    EXPECT_TRUE(IsFramed(Draw(), 100, 24)) << "Shift took the key out of the selection";
+    Press(101, 28);
+    EXPECT_TRUE(IsFilled(Draw(), 100, 32));
+    Press(101, 28, record);
+    EXPECT_TRUE(IsFramed(Draw(), 100, 32)) << "Shift took the key out of the selection";
 }
 
 TEST_F(TimeLineModule, ACallerThroughTheTableFindsTheOperationsAtTheSlotOfTheirNumber) {
@@ -385,14 +414,19 @@ TEST_F(TimeLineModule, AFoldedItemHasOneRowAndAnUnfoldedOneARowPerKeyedValue) {
 TEST_F(TimeLineModule, TheTrackAreaShowsTheKeysAsDiamondsInTheirRows) {
     fComponent->SetTracksOpen(Animation(), 1);
     const TOffscreenPort port = Draw();
-    for (int32_t row : {8, 24}) {
+    // The rows start 8 pixels down, level with the tree's first row beside them.
+    for (int32_t row : {16, 32}) {
         SCOPED_TRACE(row);
         EXPECT_TRUE(IsFramed(port, 0, row)) << "the key at 0";
         EXPECT_TRUE(IsFramed(port, 100, row)) << "the key at 1800";
         EXPECT_EQ(kWhite, port.At(50, row)) << "white between the keys";
     }
     EXPECT_NE(kBlack, port.At(50, 0)) << "a label line is light";
-    for (int32_t v = 32; v < kHeight; ++v)
+    for (int32_t v = 0; v < kHeight; ++v)
+        if (v < 8 || v >= 40)
+            for (int32_t h = 0; h < kWidth; ++h)
+                ASSERT_NE(kBlack, port.At(h, v)) << "nothing above the first row or below the item";
+    for (int32_t v = 40; v < kHeight; ++v)
         for (int32_t h = 0; h < kWidth; ++h)
             ASSERT_NE(kBlack, port.At(h, v)) << "nothing in the colour's place";
 
@@ -408,16 +442,16 @@ TEST_F(TimeLineModule, TheTrackAreaShowsTheKeysAsDiamondsInTheirRows) {
 
 TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
     fComponent->SetTracksOpen(Animation(), 1);
-    Press(101, 20);
+    Press(101, 28);
     TOffscreenPort port = Draw();
-    EXPECT_TRUE(IsFilled(port, 100, 24)) << "the key at 1800 is selected";
-    EXPECT_TRUE(IsFramed(port, 0, 24));
-    EXPECT_TRUE(IsFilled(port, 100, 8)) << "and so is its time in the summary row";
+    EXPECT_TRUE(IsFilled(port, 100, 32)) << "the key at 1800 is selected";
+    EXPECT_TRUE(IsFramed(port, 0, 32));
+    EXPECT_TRUE(IsFilled(port, 100, 16)) << "and so is its time in the summary row";
 
     node_test::MessageRecorder recorder;
-    Press(150, 20);
+    Press(150, 28);
     port = Draw();
-    EXPECT_TRUE(IsFramed(port, 100, 24)) << "no key stays selected";
+    EXPECT_TRUE(IsFramed(port, 100, 32)) << "no key stays selected";
     EXPECT_EQ(2700, fScene->GetTime());
     EXPECT_EQ(1, recorder.Count(ChangeMessage::kSceneTimeChanged)) << "the time notice is broadcast";
 
@@ -425,12 +459,12 @@ TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
     const int32_t inRows[2] = {20, 99};
     const TimeLineEvent plain{};
     EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), inRows, &plain, 1));
-    EXPECT_TRUE(IsFilled(Draw(), 100, 24));
+    EXPECT_TRUE(IsFilled(Draw(), 100, 32));
 
     fCallbacks.tool = 9402;
     TimeLineEvent alt{};
     alt.option = 1;
-    Press(20, 20, alt);
+    Press(20, 28, alt);
     EXPECT_EQ((std::vector<uint8_t>{1}), fCallbacks.zooms) << "the zoom tool zooms, out with Alt";
     EXPECT_EQ(2700, fScene->GetTime());
 }
@@ -438,13 +472,13 @@ TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
 TEST_F(TimeLineModule, EmptyingTheSelectionDeselectsTheKeys) {
     fComponent->SetTracksOpen(Animation(), 1);
     for (int op : {34, 35}) {
-        Press(101, 20);
-        ASSERT_TRUE(IsFilled(Draw(), 100, 24));
+        Press(101, 28);
+        ASSERT_TRUE(IsFilled(Draw(), 100, 32));
         if (op == 34)
             fComponent->SelectionEmptied(1);
         else
             fComponent->SelectionEmptiedAgain(1);
-        EXPECT_TRUE(IsFramed(Draw(), 100, 24)) << op;
+        EXPECT_TRUE(IsFramed(Draw(), 100, 32)) << op;
     }
 }
 
@@ -475,7 +509,7 @@ protected:
         fWorld.Platform().SetMouse({int16_t(100 + to), int16_t(100 + 20)});
         fWorld.Platform().SetButtonsDown(true, false);
         fCallbacks.onRedraw = [this] { fWorld.Platform().SetButtonsDown(false, false); };
-        Press(from, 20, {}, fView);
+        Press(from, 28, {}, fView);
         fWorld.Platform().SetButtonsDown(true, false); // the press's own redraw is no drag step
         fWorld.Application().ProcessQueuedEvents();
         fCallbacks.onRedraw = nullptr;
@@ -501,7 +535,7 @@ TEST_F(TimeLineKeyEdits, DraggingASelectedKeyMovesItAsOneUndoableCommand) {
     EXPECT_EQ((std::vector<int32_t>{0, 2700}), KeyTimes());
     ASSERT_EQ(1, fView->CountCommands()) << "one command";
     EXPECT_NE(std::string::npos, UndoText().find("Move Keys")) << UndoText();
-    EXPECT_TRUE(IsFilled(Draw(), 150, 24)) << "the moved key stays selected";
+    EXPECT_TRUE(IsFilled(Draw(), 150, 32)) << "the moved key stays selected";
 
     EXPECT_NE(nullptr, fView->UndoRedo(kUndoCommand));
     EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
@@ -511,8 +545,8 @@ TEST_F(TimeLineKeyEdits, DraggingASelectedKeyMovesItAsOneUndoableCommand) {
 
 TEST_F(TimeLineKeyEdits, ADragThatWouldPassTimeZeroStopsThere) {
     // Both keys selected and moved on by 900, then dragged back by 1800: the first stops at 0.
-    Press(0, 20, {}, nullptr);
-    Press(100, 20, EventWith(true));
+    Press(0, 28, {}, nullptr);
+    Press(100, 28, EventWith(true));
     Drag(100, 150);
     ASSERT_EQ((std::vector<int32_t>{900, 2700}), KeyTimes());
     Drag(150, 50);
@@ -539,8 +573,8 @@ TEST_F(TimeLineKeyEdits, DeleteRemovesTheSelectedKeysAndUndoRestoresThemWithThei
     const Vector3 before = PositionAt(900);
     ASSERT_EQ(0.0f, before.x) << "the hold tweener keeps the first key's value";
 
-    Press(0, 20, {}, nullptr);
-    Press(100, 20, EventWith(true));
+    Press(0, 28, {}, nullptr);
+    Press(100, 28, EventWith(true));
     const TimeLineEvent deleteKey = EventWith(false, 127);
     EXPECT_EQ(1, fComponent->KeyDown(fView, &deleteKey));
     fWorld.Application().ProcessQueuedEvents();

@@ -26,6 +26,9 @@ constexpr int32_t kLastTime = 6480000;
 constexpr int32_t kDefaultLabelInterval = 1800;
 constexpr int32_t kLabelSpacing = 100;
 constexpr int32_t kRowHeight = 16;
+/// The first item's row starts this far below the top of the track area, level with the first
+/// row of the tree beside it (the hierarchy lays its outline out from 8 pixels down).
+constexpr int32_t kFirstRowTop = 8;
 /// How far from a key's pixel a press still hits it.
 constexpr int32_t kHitDistance = 3;
 /// The zoom tool of the time line's tool bar.

@@ -309,11 +309,14 @@ HRESULT TTimeLineComponent::QueryInterface(const IID& iid, void** object) {
 }
 
 HRESULT TTimeLineComponent::SetupMenus() {
+    // The window's menus are the hierarchy's: the component adds none of its own.
+    if (fCallbacks) fCallbacks->SetupMenus();
     return S_OK;
 }
 
-uint8_t TTimeLineComponent::DoCommand(void*, int32_t) {
-    return 0;
+uint8_t TTimeLineComponent::DoCommand(void*, int32_t command) {
+    // The component has no commands of its own: the hierarchy's do what the tree offers.
+    return fCallbacks ? fCallbacks->DoCommand(command) : 0;
 }
 
 HRESULT TTimeLineComponent::SetCallbacks(TimeLineCallbacks* callbacks) {
@@ -451,7 +454,7 @@ HRESULT TTimeLineComponent::DrawTracks(IDrawPort* port, const int32_t* update) {
     ITimeLineItemIterator* items = fCallbacks->NewItemIterator();
     if (!items) return S_OK;
     items->Reset();
-    int32_t rowTop = 0;
+    int32_t rowTop = kFirstRowTop;
     for (IAnimation* item = items->Next(); item && rowTop < bottom; item = items->Next()) {
         const std::vector<TValueRow> values = KeyedValues(item);
         const bool open = AreTracksOpen(item) != 0;
@@ -549,7 +552,7 @@ HRESULT TTimeLineComponent::MouseDown(void* handler, void* view, const int32_t* 
     int32_t row = -1;
     if (ITimeLineItemIterator* items = fCallbacks ? fCallbacks->NewItemIterator() : nullptr) {
         items->Reset();
-        int32_t rowTop = 0;
+        int32_t rowTop = kFirstRowTop;
         for (IAnimation* item = items->Next(); item; item = items->Next()) {
             const int32_t rows = RowCount(item);
             if (point[0] >= rowTop && point[0] < rowTop + rows * kRowHeight) {

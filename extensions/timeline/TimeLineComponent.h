@@ -50,7 +50,9 @@ public:
 
     HRESULT QueryInterface(const IID& iid, void** object) override;
 
+    /// The hierarchy's menu set-up (callback 4).
     HRESULT SetupMenus() override;
+    /// The hierarchy's command handling (callback 6); 0 without a table.
     uint8_t DoCommand(void* handler, int32_t command) override;
     HRESULT SetCallbacks(TimeLineCallbacks* callbacks) override;
     int32_t GetLabelInterval() override;

@@ -16,6 +16,7 @@
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "foundation/KCommand.h"
 #include "foundation/KEvent.h"
+#include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KApplication.h"
@@ -39,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -318,6 +320,32 @@ TEST_F(HierMenus, TheDisplayModeCommandsWriteThePreferencesAndLayOutOutsideTheOu
     EXPECT_EQ(refreshes + 1, Refreshes());
     ASSERT_TRUE(ReadHierPrefs(prefs));
     EXPECT_EQ(0, prefs.centreParents);
+}
+
+TEST_F(HierMenus, TheWindowsOwnMenuBarOffersTheDisplayModesWithTheTimeLine) {
+    // The hierarchy's popup set names the commands but shows nowhere: the window's own menu bar
+    // is how a user reaches the time line (9326) and the other display modes.
+    TModuleInfo* info = GetHierModuleInfo();
+    ASSERT_NE(nullptr, info);
+    ASSERT_NE(0, info->GetMenuBarId()) << "the window has a menu bar";
+    KResourceRef bar = GetResource('MBAR', info->GetMenuBarId());
+    ASSERT_TRUE(bar);
+    KResourceStream barStream(std::move(bar));
+    int16_t count = 0;
+    ReadShort(barStream, count);
+    std::vector<int32_t> commands;
+    for (int16_t i = 0; i < count; ++i) {
+        int16_t id = 0;
+        ReadShort(barStream, id);
+        KResourceRef menu = GetResource('CMNU', id);
+        ASSERT_TRUE(menu);
+        KResourceStream stream(std::move(menu));
+        TMenuResourceHeader header;
+        ReadMenuHeader(stream, header);
+        for (TMenuResourceItem item; ReadMenuItem(stream, item);) commands.push_back(item.command);
+    }
+    for (const int32_t command : {kTreeDownwards, kTreeRight, kTimeLine, kCentreParents})
+        EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), command)) << command;
 }
 
 TEST_F(HierMenus, TheMotionPathCommandTogglesTheFlagOfEachSelectedNode) {

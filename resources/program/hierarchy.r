@@ -11,9 +11,10 @@ resource 'STR#' 9350 {
 // The window's title.
 resource 'STR ' 9330 { "Hierarchy" }
 
-// The module: its window 'View' 15000 (below), its preferences and their pane 'View' 9310.
+// The module: its window 'View' 15000 (below), its menu bar 'MBAR' 9350, its preferences and
+// their pane 'View' 9310.
 resource 'Modu' 9300 {
-    family 'modu' id 'hier' name "Hierarchy" name2 "Hierarchy" window 15000 mbar 0 toolbar 0
+    family 'modu' id 'hier' name "Hierarchy" name2 "Hierarchy" window 15000 mbar 9350 toolbar 0
     prefmap 9300 prefview 9310 prfs 9300 key '****' flags 0 version "1.0" info "The scene's tree"
     option 0 contextmenu 0 startup 0
 }
@@ -34,6 +35,19 @@ resource 'pMAP' 9300 {
 // The defaults: a tree growing to the right, parents level with their first child.
 resource 'prfs' 9300 {
     "sk25 0\r\n" "unus 0\r\n" "sk27 0\r\n" "sk23 0\r\n" "cntr 0\r\n" "mode 1\r\n" "tlfl 0\r\n" "grnm 0\r\n"
+}
+
+// The window's menu bar: the display modes, the time line among them (9326 is renamed from
+// 'STR#' 9460), as the time line's menu bar offers the way back.
+resource 'MBAR' 9350 { 82 }
+
+resource 'CMNU' 82 {
+    id 82 title "Hierarchy"
+    item "Tree Downwards" command 9324
+    item "Tree to the Right" command 9325
+    item "Time Line" command 9326
+    separator
+    item "Centre Parents" command 9327
 }
 
 // The hierarchy's popup menu: the display modes, then the tree's commands. Being in the popup set,

@@ -1,0 +1,270 @@
+// program/tests/userpath/TimeLineFlows.cpp: the time line as a new user meets it. From the new
+// scene's hierarchy window the Hierarchy menu's Time Line turns the window into the time line: the
+// tree beside a ruler and a track area, the current time a red line across them. A click on the
+// ruler moves the current time; a sphere moved at 1 second gets a key there, which shows in its
+// row, can be dragged to 2 seconds, and the sphere then moves between the start and the end.
+//
+// The key drag runs with a held button only (see its table).
+//
+// Places are measured from the caption of the window in front: both document windows fill the
+// desktop, so each is found by its caption alone, its menu bar just below it.
+#include "program/tests/userpath/FlowRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace TimeLineFlowsFile {
+
+using namespace userpath;
+
+constexpr MenuTitle kInsertMenu{"Insert", {96, 27}};
+constexpr Point kInsertSphereItem{114, 83}; // Insert > Sphere
+// Window menu: the document windows are its last items but one (Scene Settings is the last), in
+// the order of their titles: the scene's list window (hierarchy or time line) first, then the
+// 3D window "Untitled 1:1".
+constexpr Point kFirstWindowItem{305, 412};
+constexpr Point kSecondWindowItem{305, 429};
+// The transport tools of the time controller at the top of the screen: to the start and to the
+// end of the active range.
+constexpr Point kToStartTool{243, 51};
+constexpr Point kToEndTool{335, 51};
+
+// From the bottom-left corner of the front window's caption: its own menu bar's first title, and
+// in the hierarchy's menu the Time Line item.
+constexpr Point kOwnMenuFromCaption{21, 5};
+constexpr Point kTimeLineItemFromCaption{61, 61};
+// In the time line, from the caption's bottom: the ruler's middle row, the track area's first row
+// and the centre of the fourth item's row (Scene, Camera1, Light1, then the inserted sphere).
+constexpr int kRulerFromCaption = 27;
+constexpr int kTracksFromCaption = 41;
+constexpr int kFourthRowFromCaption = kTracksFromCaption + 8 + 3 * 16 + 8;
+// A second of time is 100 pixels on the ruler and in the tracks.
+constexpr int kSecond = 100;
+
+constexpr Rgb kCurrentTimeRed = 0xC80000;
+constexpr Rgb kBlack = 0x000000;
+
+/// The one window with an active caption below the menu bar, when there is exactly one.
+bool FindFront(const Picture& p, ActiveWindow& front) {
+    const std::vector<ActiveWindow> windows = p.FindActiveWindows(kBelowMenuBar);
+    if (windows.size() != 1) return false;
+    front = windows[0];
+    return true;
+}
+
+/// The column of the current-time line: the first x in `window` whose pixels from the track
+/// area's top down 300 rows are all the current time's red; -1 when there is none.
+int CurrentTimeColumn(const Picture& p, const ActiveWindow& window) {
+    const int top = window.caption.bottom + kTracksFromCaption + 2;
+    for (int x = window.frame.left; x < window.frame.right; ++x) {
+        bool red = true;
+        for (int y = top; y < top + 300 && red; ++y) red = p.AtOr({x, y}, 0) == kCurrentTimeRed;
+        if (red) return x;
+    }
+    return -1;
+}
+
+/// Black pixels in the 9 x 9 box around `centre`: a key's diamond shows a dozen and more.
+int BlackAround(const Picture& p, Point centre) {
+    int count = 0;
+    for (int y = centre.y - 4; y <= centre.y + 4; ++y)
+        for (int x = centre.x - 4; x <= centre.x + 4; ++x) count += p.AtOr({x, y}, 0xFFFFFF) == kBlack;
+    return count;
+}
+
+/// Chooses `item` of the Window menu.
+void ChooseFromWindowMenu(FlowRun& run, Point item, const std::string& what) {
+    run.Click(kWindowMenu.at, "the Window menu's title");
+    run.WaitFor(kMenuArea, "the Window menu drawn below its title",
+                [&](const Picture& p) { return MenuShown(p, kWindowMenu); });
+    run.Click(item, what + " in the Window menu");
+}
+
+/// Brings the new scene's hierarchy window to the front from the Window menu; answers it.
+ActiveWindow ShowHierarchy(FlowRun& run) {
+    const Picture before = run.WaitForStill(kBelowMenuBar);
+    ChooseFromWindowMenu(run, kFirstWindowItem, "the scene's hierarchy window");
+    ActiveWindow front;
+    run.WaitFor(kBelowMenuBar, "the hierarchy window in front", [&](const Picture& p) -> std::string {
+        if (!FindFront(p, front)) return "no single window is active";
+        const Rect inside{front.frame.left, front.caption.bottom, front.frame.right, front.frame.bottom};
+        return p.CountDifferences(before, inside) > 1000 ? std::string() : "the 3D window still shows";
+    });
+    run.WaitForStill(kBelowMenuBar);
+    return front;
+}
+
+/// From the hierarchy window in front, its Hierarchy menu's Time Line; answers the time line
+/// window and the column of its current-time line.
+ActiveWindow OpenTimeLine(FlowRun& run, const ActiveWindow& hierarchy, int& timeColumn) {
+    const Point corner{hierarchy.caption.left, hierarchy.caption.bottom};
+    const Point title = corner + kOwnMenuFromCaption;
+    run.Click(title, "the hierarchy window's Hierarchy menu");
+    const Point item = corner + kTimeLineItemFromCaption;
+    const Rect itemRow{item.x - 30, item.y - 4, item.x + 50, item.y + 4};
+    run.WaitFor(itemRow, "the Hierarchy menu drawn, its Time Line item among the display modes",
+                [&](const Picture& p) -> std::string {
+                    const double face = p.ShareOf(kFace, itemRow);
+                    return face > 0.5 ? std::string() : "the item's place is " + Percent(face) + " menu face";
+                });
+    run.Click(item, "Time Line in the Hierarchy menu");
+    ActiveWindow window;
+    run.WaitFor(kBelowMenuBar, "the time line in the window: a red current-time line down its track area",
+                [&](const Picture& p) -> std::string {
+                    if (!FindFront(p, window)) return "no single window is active";
+                    timeColumn = CurrentTimeColumn(p, window);
+                    return timeColumn >= 0 ? std::string()
+                                           : "no column of the window is the current time's red";
+                });
+    run.WaitForStill(kBelowMenuBar);
+    // The user clicks into the window's tree first, on its empty space, where nothing is selected.
+    // FIXME(Quality 8): needed while the first click after a window's own menu is lost.
+    run.Click({timeColumn - 100, window.frame.bottom - 100}, "the tree's empty space");
+    run.WaitForStill(kBelowMenuBar);
+    return window;
+}
+
+/// Clicks the ruler at `x` and waits for the current-time line there.
+void SetTimeOnRuler(FlowRun& run, const ActiveWindow& window, int x, const std::string& time) {
+    run.Click({x, window.caption.bottom + kRulerFromCaption}, "the ruler at " + time);
+    run.WaitFor(window.frame, "the current-time line at " + time + " (x " + std::to_string(x) + ")",
+                [&](const Picture& p) -> std::string {
+                    const int column = CurrentTimeColumn(p, window);
+                    return column == x ? std::string() : "it is at x " + std::to_string(column);
+                });
+}
+
+void TheTimeLineOpensFromTheHierarchyWithItsRulerAndCurrentTime(FlowRun& run) {
+    run.Start();
+    const ActiveWindow hierarchy = ShowHierarchy(run);
+    int zero = -1;
+    const ActiveWindow window = OpenTimeLine(run, hierarchy, zero);
+    // The ruler: its face with the label marks, a mark a second.
+    const Picture shown = run.WaitForStill(window.frame);
+    const int rulerRow = window.caption.bottom + kRulerFromCaption;
+    int marks = 0;
+    for (int x = zero + kSecond / 2; x < zero + 5 * kSecond + kSecond / 2; ++x)
+        marks += shown.AtOr({x, rulerRow}, 0) == kBlack;
+    if (marks < 5)
+        run.Fail("expected the ruler's marks across its first five seconds, but " + std::to_string(marks) +
+                 " pixels of its middle row are black");
+    SetTimeOnRuler(run, window, zero + kSecond, "1 second");
+    SetTimeOnRuler(run, window, zero + 3 * kSecond, "3 seconds");
+}
+
+/// What the flows with a key share: the time line opened from the new scene's hierarchy, a
+/// sphere inserted from the Insert menu, moved in the 3D window at 1 second (two nudges with the
+/// arrow key) and shown with its key at 1 second in its row. Answers the time line window, the
+/// column of time 0 and the key's place.
+struct TKeyedSphere {
+    ActiveWindow window;
+    int zero = -1;
+    Point key;
+};
+
+/// Brings the 3D window to the front from the Window menu; answers it.
+ActiveWindow Show3DWindow(FlowRun& run) {
+    ChooseFromWindowMenu(run, kSecondWindowItem, "the 3D window");
+    ActiveWindow view;
+    run.WaitFor(kBelowMenuBar, "the 3D window in front", [&](const Picture& p) -> std::string {
+        if (!FindFront(p, view)) return "no single window is active";
+        return CurrentTimeColumn(p, view) < 0 ? std::string() : "the time line still shows";
+    });
+    run.WaitForStill(kBelowMenuBar);
+    return view;
+}
+
+TKeyedSphere KeySphereAtOneSecond(FlowRun& run) {
+    TKeyedSphere made;
+    run.Start();
+    const ActiveWindow hierarchy = ShowHierarchy(run);
+    made.window = OpenTimeLine(run, hierarchy, made.zero);
+    const int zero = made.zero;
+
+    // A sphere from the Insert menu, selected in the time line's tree.
+    run.Click(kInsertMenu.at, "the Insert menu's title");
+    run.WaitFor(kMenuArea, "the Insert menu drawn below its title",
+                [&](const Picture& p) { return MenuShown(p, kInsertMenu); });
+    const Point sphereRow{zero - 140, made.window.caption.bottom + kFourthRowFromCaption};
+    run.Click(kInsertSphereItem, "Sphere in the Insert menu");
+    run.WaitFor(made.window.frame, "the sphere in the tree, selected (its name inverted)",
+                [&](const Picture& p) -> std::string {
+                    const Rect row{sphereRow.x - 60, sphereRow.y - 6, sphereRow.x + 60, sphereRow.y + 6};
+                    const double ink = p.ShareOf(kBlack, row);
+                    return ink > 0.1 ? std::string() : "the fourth row is " + Percent(ink) + " black";
+                });
+    SetTimeOnRuler(run, made.window, zero + kSecond, "1 second");
+
+    // At 1 second the sphere moves in the 3D window: two nudges with the arrow key.
+    Show3DWindow(run);
+    run.Type({XK_Left}, "the left arrow key");
+    run.Type({XK_Left}, "the left arrow key");
+    run.WaitForStill(kBelowMenuBar);
+    ChooseFromWindowMenu(run, kFirstWindowItem, "the time line window");
+    made.key = {zero + kSecond, made.window.caption.bottom + kFourthRowFromCaption};
+    run.WaitFor(kBelowMenuBar, "the sphere's key at 1 second in its row",
+                [&](const Picture& p) -> std::string {
+                    if (!FindFront(p, made.window)) return "no single window is active";
+                    if (CurrentTimeColumn(p, made.window) != made.key.x)
+                        return "the time line does not show 1 second";
+                    const int ink = BlackAround(p, made.key);
+                    return ink >= 6 ? std::string()
+                                    : "the key's place holds " + std::to_string(ink) + " black pixels";
+                });
+    run.WaitForStill(kBelowMenuBar);
+    return made;
+}
+
+/// In the 3D window the sphere stands elsewhere at the range's end than at its start.
+void ExpectTheSphereMoves(FlowRun& run) {
+    const ActiveWindow view = Show3DWindow(run);
+    const Rect inside{view.frame.left, view.caption.bottom + 20, view.frame.right, view.frame.bottom - 20};
+    run.Click(kToStartTool, "the time controller's To Start tool");
+    run.WaitForStill(kBelowMenuBar);
+    const Picture atStart = run.WaitForStill(inside);
+    run.Click(kToEndTool, "the time controller's To End tool");
+    run.WaitFor(inside, "the sphere elsewhere at the end of the range", [&](const Picture& p) -> std::string {
+        const long moved = p.CountDifferences(atStart, inside);
+        return moved > 20 ? std::string() : std::to_string(moved) + " pixels of the 3D window changed";
+    });
+}
+
+void AKeySetAtOneSecondShowsAndTheSphereMoves(FlowRun& run) {
+    KeySphereAtOneSecond(run);
+    ExpectTheSphereMoves(run);
+}
+
+void AKeyDraggedToTwoSecondsMovesThere(FlowRun& run) {
+    const TKeyedSphere made = KeySphereAtOneSecond(run);
+    const Point atOne = made.key, atTwo{made.zero + 2 * kSecond, made.key.y};
+    run.Drag(atOne, atTwo, "the key at 1 second");
+    run.WaitFor(made.window.frame, "the key at 2 seconds and none left at 1 second",
+                [&](const Picture& p) -> std::string {
+                    const int there = BlackAround(p, atTwo), left = BlackAround(p, atOne);
+                    if (there >= 6 && left < 2) return {};
+                    return std::to_string(there) + " black pixels at 2 seconds, " + std::to_string(left) +
+                           " at 1 second";
+                });
+    ExpectTheSphereMoves(run);
+}
+
+const Flow kFlows[] = {
+    {"TheTimeLineOpensFromTheHierarchyWithItsRulerAndCurrentTime",
+     TheTimeLineOpensFromTheHierarchyWithItsRulerAndCurrentTime},
+    {"AKeySetAtOneSecondShowsAndTheSphereMoves", AKeySetAtOneSecondShowsAndTheSphereMoves},
+};
+
+USERPATH_FLOWS(TimeLine, kFlows);
+
+// FIXME(Quality 8): at both speeds once a drag whose release reaches the program with its press
+// ends where the mouse went: the tracker now ends at its anchor (`KTracker::TrackEnd`), so the key
+// stays.
+const Flow kDragFlows[] = {
+    {"AKeyDraggedToTwoSecondsMovesThere", AKeyDraggedToTwoSecondsMovesThere},
+};
+
+USERPATH_FLOWS_AT(TimeLineDrags, kDragFlows, Speed::Held);
+
+} // namespace TimeLineFlowsFile
