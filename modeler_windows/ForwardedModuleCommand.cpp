@@ -10,3 +10,10 @@ ForwardedModuleCommand::ForwardedModuleCommand(ModuleBase& module, int32_t comma
 void ForwardedModuleCommand::DoIt() {
     fModule.DoCommand(fCommand);
 }
+
+int32_t DialogModelerKeyCommand(uint16_t character, bool ctrl) {
+    if (character == kEnterCharacter || character == kReturnCharacter || (character == kCtrlEnterCharacter && ctrl))
+        return kPartnerEnterCommand;
+    if (character == kEscapeCharacter) return kPartnerSecondCommand;
+    return 0;
+}
