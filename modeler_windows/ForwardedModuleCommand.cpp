@@ -3,6 +3,8 @@
 #include "modeler_windows/ForwardedModuleCommand.h"
 
 #include "components/ModuleBase.h"
+#include "foundation/KEvent.h"
+#include "framework/KView.h"
 
 ForwardedModuleCommand::ForwardedModuleCommand(ModuleBase& module, int32_t command)
     : KCommand(0, nullptr, false, false, nullptr), fModule(module), fHold(&module), fCommand(command) {}
@@ -16,4 +18,11 @@ int32_t DialogModelerKeyCommand(uint16_t character, bool ctrl) {
         return kPartnerEnterCommand;
     if (character == kEscapeCharacter) return kPartnerSecondCommand;
     return 0;
+}
+
+bool ReturnAppliesBehavior::DoKeyEvent(KEvent& event) {
+    auto* field = dynamic_cast<KView*>(GetOwner());
+    if (field && event.fCharacter == kReturnCharacter && !event.IsShiftKeyDown())
+        return field->KView::DoKeyEvent(event); // on to the superviews and the window
+    return KBehavior::DoKeyEvent(event);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "components/TExternalComponent.h"
+#include "foundation/KBehavior.h"
 #include "foundation/KCommand.h"
 
 #include <cstdint>
@@ -27,6 +28,14 @@ constexpr uint16_t kEscapeCharacter = 27;
 /// Enter, Return and Ctrl with character code 30, `kPartnerSecondCommand` for Escape; 0 for any
 /// other key.
 int32_t DialogModelerKeyCommand(uint16_t character, bool ctrl);
+
+/// A behaviour for the multi-line text field of a dialog-like modeler window: Return without
+/// Shift goes past the field to its window, and so to the module (which applies); Shift+Return
+/// breaks the line in the field. Other keys go to the field.
+class ReturnAppliesBehavior final : public KBehavior {
+public:
+    bool DoKeyEvent(KEvent& event) override;
+};
 
 /// A command (number 0, not undoable) whose `DoIt` runs command `command` on `module`
 /// (`ModuleBase::DoCommand`). Holds a reference on the module until it is freed.

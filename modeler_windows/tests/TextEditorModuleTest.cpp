@@ -409,6 +409,37 @@ TEST_F(TextEditorWindow, EnterReturnAndCtrlWithCharacter30Forward9428AndEscape94
     partner->Release();
 }
 
+TEST_F(TextEditorWindow, ReturnInTheTextFieldAppliesAndShiftReturnBreaksTheLine) {
+    TextEditorModule& editor = Open(AddObject(NewText("Hello")));
+    auto* partner = new RecordingModule;
+    partner->AddRef();
+    auto* selection = new TSelection;
+    selection->SetHierarchyModule(partner);
+    editor.SetSelection(selection);
+    KView* field = editor.GetMainView()->FindSubView('TEXT');
+    ASSERT_NE(nullptr, field);
+    struct Case {
+        bool shift;
+        std::vector<int32_t> forwarded;
+    };
+    const Case cases[] = {{false, {kPartnerEnterCommand}}, {true, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shift ? "Shift+Return" : "Return");
+        partner->commands.clear();
+        KEvent event(nullptr);
+        event.fCharacter = 13;
+        event.fKeyCode = 13;
+        event.fShift = c.shift;
+        // Keys go to the application's target, the field, as the user types.
+        EXPECT_TRUE(field->HandleKeyEvent(event));
+        fWorld.Application().ProcessQueuedEvents();
+        EXPECT_EQ(c.forwarded, partner->commands);
+    }
+    editor.SetSelection(nullptr);
+    selection->ReleaseHierarchy();
+    partner->Release();
+}
+
 TEST_F(TextEditorWindow, WithoutAPartner9428And9458AnswerTrueAndPostNothing) {
     TextEditorModule& editor = Open(AddObject(NewText("Hello")));
     const int32_t commands = editor.GetCommandHandler()->CountCommands();
