@@ -69,7 +69,8 @@ constexpr Vector3 kLightDirection{0.70711f, 0, 0.70711f};
 constexpr int kCircleSegments = 36;
 /// The snapping step of the rotation with Shift, in degrees.
 constexpr float kRotationSnap = 30;
-/// The keys that close the modeler: Return, and Ctrl with key code 30; Escape
+/// The keys that close the modeler: Return (its key code, or its character as the keyboard
+/// types it), and Ctrl with key code 30; Escape
 /// (`kEscapeCharacter`) leaves it and restores the object as it was when the modeler opened.
 constexpr uint16_t kCloseReturnKey = 13;
 constexpr uint16_t kCtrlCloseKey = 30;
@@ -289,7 +290,8 @@ void ModelerModuleBase::SetupMenus() {
 
 bool ModelerModuleBase::DoKeyEvent(KEvent* event) {
     if (event &&
-        (event->fKeyCode == kCloseReturnKey || (event->fKeyCode == kCtrlCloseKey && event->IsCtrlKeyDown()))) {
+        (event->fKeyCode == kCloseReturnKey || event->fCharacter == kCloseReturnKey ||
+         (event->fKeyCode == kCtrlCloseKey && event->IsCtrlKeyDown()))) {
         DoCommand(kCloseModelerCommand);
         return true;
     }

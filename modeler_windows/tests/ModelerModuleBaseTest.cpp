@@ -281,7 +281,10 @@ TEST_F(ModelerWindow, ReturnAndEscapeHandTheirOwnCommandToThePartnerOnceTheKeyIs
         uint16_t character;
         int32_t forwarded;
     };
-    const Case cases[] = {{"Return", 13, 13, kCloseModelerCommand}, {"Escape", 27, 27, kCloseModelerCommand2}};
+    // Return comes as its key code, or as the character the keyboard types (key code 0).
+    const Case cases[] = {{"Return's key code", 13, 0, kCloseModelerCommand},
+                          {"Return's character", 0, 13, kCloseModelerCommand},
+                          {"Escape", 0, 27, kCloseModelerCommand2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         partner.commands.clear();
