@@ -5,10 +5,12 @@
 #include "components/ModuleBase.h"
 #include "components/ModuleInfo.h"
 #include "components/TResourceGuard.h"
+#include "controls/TStatusView.h"
 #include "controls/Toolbars.h"
 #include "foundation/Failure.h"
 #include "foundation/KObject.h"
 #include "framework/KApplication.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KDocument.h"
 #include "framework/KMenu.h"
 #include "framework/KUIDefaults.h"
@@ -27,6 +29,12 @@ constexpr int32_t kAlwaysAllowedCommands[] = {0, 10, 20, 67, 68, 701, 4002, 4003
 
 /// Look flag values under which module menus join the application's menu bar.
 constexpr uint8_t kSharedMenuLookFlags = 2 | 4;
+
+/// The status-line buttons of a 3D pane that edits an object in place, and the module commands
+/// they run: Apply goes back to the level above keeping the edits, Restore goes back and puts
+/// the object back as it was when it was opened.
+constexpr int32_t kApplyCommand = 9428;
+constexpr int32_t kRestoreCommand = 9458;
 
 } // namespace
 
@@ -48,6 +56,14 @@ ModuleBase* TShellWindow::GetOwnerOf(const TShellWindow* window) {
 }
 
 void TShellWindow::DoEvent(int32_t eventNumber, KObject* source, void* data) {
+    if (eventNumber == kControlPressedEvent && fOwner) {
+        OSType id = 0;
+        if (auto* control = dynamic_cast<KEventHandler*>(source)) control->GetId(id);
+        if (id == kApplyButtonId || id == kRestoreButtonId) {
+            DoMenuCommand(id == kApplyButtonId ? kApplyCommand : kRestoreCommand);
+            return;
+        }
+    }
     if (eventNumber == kFoldToolColumnEvent) {
         KView* client = FindSubView(kShellClientView);
         KView* palette = FindSubView(kShellPaletteView);

@@ -40,7 +40,8 @@ public:
     ~TShellWindow() override;
 
     /// 41 with 'CliV', 'ShPl' and 'tool' present: the left edge of 'CliV' and the right edges of
-    /// the other two become 0. Then the window's handling.
+    /// the other two become 0. Then the window's handling. A press (34) of the pane buttons
+    /// 'APLY' and 'REST' runs the menu command 9428 respectively 9458 (`DoMenuCommand`) instead.
     void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
     /// A tool change (old, new tool): the window tool becomes the new one and the module's
     /// `ToolChanged` runs; true. A silent failure of the module restores the old tool and

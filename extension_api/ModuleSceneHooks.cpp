@@ -2,6 +2,8 @@
 #include "extension_api/ModuleSceneHooks.h"
 
 #include "components/ModuleHost.h"
+#include "scene/CopyMasters.h"
+#include "scene/TMaster.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 
@@ -15,8 +17,11 @@ TScene* UseObject(TSceneNode* node) {
 }
 
 void ReleaseObject(TSceneNode* node, TScene* scene) {
+    // A copy whose maker has gone hands its master to its last keeper: it goes after the copy.
+    TMaster* adopted = TakeAdoptedMaster(node);
     // The node first: the scene's last reference takes its tree, and the node with it.
     node->Release();
+    if (adopted) adopted->Release();
     if (scene) scene->Release();
 }
 

@@ -32,8 +32,6 @@ constexpr int16_t kNodeWithoutMaster = 1017;
 constexpr OSType kDimRestoreMessage = 'dimr';
 constexpr OSType kWindowClosingMessage = 'ClsW';
 constexpr OSType kKnowsCameraMessage = 'WKCa';
-/// Return runs the partner's command too (with `kCtrlEnterCharacter` and Ctrl).
-constexpr uint16_t kReturnCharacter = 13;
 
 /// A 'CMNU' stream of an empty menu `id` titled `title`.
 std::vector<uint8_t> EmptyMenuResource(int16_t id, const TString& title) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "components/TExternalComponent.h"
+#include "foundation/KBehavior.h"
 #include "foundation/KCommand.h"
 
 #include <cstdint>
@@ -15,9 +16,26 @@ constexpr int16_t kModelerDialogViewTree = 16103;
 /// The commands the dialog-like modeler windows hand to their partner module.
 constexpr int32_t kPartnerEnterCommand = 9428;
 constexpr int32_t kPartnerSecondCommand = 9458;
-/// The keys that run `kPartnerEnterCommand`: Enter, and Ctrl with character code 30.
+/// The keys that run `kPartnerEnterCommand`: Enter, Return (the windows say "Press Enter", and
+/// a keyboard's Enter is its Return key), and Ctrl with character code 30; Escape runs
+/// `kPartnerSecondCommand`, which restores the object as it was when the window opened.
 constexpr uint16_t kEnterCharacter = 3;
+constexpr uint16_t kReturnCharacter = 13;
 constexpr uint16_t kCtrlEnterCharacter = 30;
+constexpr uint16_t kEscapeCharacter = 27;
+
+/// The partner command a key runs in a dialog-like modeler window: `kPartnerEnterCommand` for
+/// Enter, Return and Ctrl with character code 30, `kPartnerSecondCommand` for Escape; 0 for any
+/// other key.
+int32_t DialogModelerKeyCommand(uint16_t character, bool ctrl);
+
+/// A behaviour for the multi-line text field of a dialog-like modeler window: Return without
+/// Shift goes past the field to its window, and so to the module (which applies); Shift+Return
+/// breaks the line in the field. Other keys go to the field.
+class ReturnAppliesBehavior final : public KBehavior {
+public:
+    bool DoKeyEvent(KEvent& event) override;
+};
 
 /// A command (number 0, not undoable) whose `DoIt` runs command `command` on `module`
 /// (`ModuleBase::DoCommand`). Holds a reference on the module until it is freed.

@@ -934,9 +934,10 @@ intptr_t FreeFormModelerModule::HandleMessage(OSType message, intptr_t data) {
         if (kind == kSinglePointSelection) index = fCurrentEditor == fSectionEditor.get() ? 0 : 1;
         if (kind == kSingleShapeSelection) index = 2;
         if (!fNumericViews[index]) {
+            // The module owns the view and deletes it: it is no view of the document, which
+            // deletes its views when it closes (while this module may live on in its commands).
             fNumericViews[index] =
-                GetViewServer().MakeViewTree(dynamic_cast<KContentHandler*>(GetDocument()), nullptr,
-                                             kNumericViewIds[index], {0, 0}, false);
+                GetViewServer().MakeViewTree(nullptr, nullptr, kNumericViewIds[index], {0, 0}, false);
             // View 9521 too: it shows the bounds of this module's selection.
             if (auto* numeric = dynamic_cast<TmdlrNumView*>(fNumericViews[index])) numeric->SetOwner(this);
         }

@@ -1,6 +1,7 @@
 // modeler_windows/ModelerModuleBase.cpp - the modeler module base: its own branch, camera and
 // light, the standard views, tools, commands, messages and the rotation tracker.
 #include "modeler_windows/ModelerModuleBase.h"
+#include "modeler_windows/ForwardedModuleCommand.h"
 #include "modeler_windows/ModelerShaderDropTarget.h"
 
 #include "app/TDocumentManager.h"
@@ -34,6 +35,7 @@
 #include "scene_view/PickContext.h"
 #include "scene_view/ProjectedBox.h"
 #include "scene_view/TViewDrawingPort.h"
+#include "scene_view/TViewPane.h"
 #include "scene_view/ZoomLevels.h"
 #include "shading/SpherePoint.h"
 
@@ -67,7 +69,9 @@ constexpr Vector3 kLightDirection{0.70711f, 0, 0.70711f};
 constexpr int kCircleSegments = 36;
 /// The snapping step of the rotation with Shift, in degrees.
 constexpr float kRotationSnap = 30;
-/// The keys that close the modeler: Return, and Ctrl with key code 30.
+/// The keys that close the modeler: Return (its key code, or its character as the keyboard
+/// types it), and Ctrl with key code 30; Escape
+/// (`kEscapeCharacter`) leaves it and restores the object as it was when the modeler opened.
 constexpr uint16_t kCloseReturnKey = 13;
 constexpr uint16_t kCtrlCloseKey = 30;
 /// The fidelity dialog's dismissal that applies.
@@ -133,6 +137,9 @@ void ModelerModuleBase::AttachObject(TSceneNode* object) {
     TPrimitive* primitive = objectNode ? dynamic_cast<TPrimitive*>(objectNode->GetMaster()) : nullptr;
     if (!primitive) Failure(kNoMasterFailure);
     fPrimitive = primitive;
+    // The object is a level of the window's chain below the one it was opened from (the scene's
+    // 3D view keeps its camera there): going back up returns to that level.
+    if (TViewPane* pane = GetPane()) pane->EnterObject(object);
 
     if (!fCamera) {
         fCamera = FailIfNull(NewCameraNode('iso '));
@@ -283,8 +290,13 @@ void ModelerModuleBase::SetupMenus() {
 
 bool ModelerModuleBase::DoKeyEvent(KEvent* event) {
     if (event &&
-        (event->fKeyCode == kCloseReturnKey || (event->fKeyCode == kCtrlCloseKey && event->IsCtrlKeyDown()))) {
+        (event->fKeyCode == kCloseReturnKey || event->fCharacter == kCloseReturnKey ||
+         (event->fKeyCode == kCtrlCloseKey && event->IsCtrlKeyDown()))) {
         DoCommand(kCloseModelerCommand);
+        return true;
+    }
+    if (event && event->fCharacter == kEscapeCharacter) {
+        DoCommand(kCloseModelerCommand2);
         return true;
     }
     return PaintViewModule::DoKeyEvent(event);
@@ -308,9 +320,15 @@ bool ModelerModuleBase::DoCommand(int32_t command) {
         if (fPrimitive) fPrimitive->ParameterUpdated(1);
         return true;
     case kCloseModelerCommand:
-    case kCloseModelerCommand2:
+    case kCloseModelerCommand2: {
         if (EVView* view = GetView()) view->StopRedrawThread(true);
-        [[fallthrough]];
+        // The partner (the hierarchy) goes back to the scene, which replaces this module in its
+        // window: it runs once this module's call has returned.
+        auto* partner = static_cast<ModuleBase*>(GetSelectionData());
+        KCommandHandler* handler = GetCommandHandler();
+        if (partner && handler) handler->PostCommand(new ForwardedModuleCommand(*partner, command));
+        return true;
+    }
     case kPartnerCommand: {
         auto* partner = static_cast<ModuleBase*>(GetSelectionData());
         return partner ? partner->DoCommand(kPartnerCommand) : true;

@@ -85,7 +85,8 @@ public:
     /// The paint view module's, then the render modes, the standard views and 9589, 9429,
     /// 9428, 9311.
     void SetupMenus() override;
-    /// Ctrl with key code 30, or key code 13, performs 9428 (taken); others the paint module's.
+    /// Ctrl with key code 30, or key code 13 (Return), performs 9428 (taken); Escape performs
+    /// 9458 (taken); others the paint module's.
     bool DoKeyEvent(KEvent* event) override;
     /// 9311, the render modes, 9428/9458/9429, the standard views and 9589; others the paint
     /// module's.

@@ -207,9 +207,8 @@ void PrimitiveEditorModule::SetupMenus() {
 }
 
 bool PrimitiveEditorModule::DoKeyEvent(KEvent* event) {
-    if (event && (event->fCharacter == kEnterCharacter ||
-                  (event->fCharacter == kCtrlEnterCharacter && event->IsCtrlKeyDown()))) {
-        DoCommand(kPartnerEnterCommand);
+    if (const int32_t command = event ? DialogModelerKeyCommand(event->fCharacter, event->IsCtrlKeyDown()) : 0) {
+        DoCommand(command);
         return true;
     }
     return ModuleBase::DoKeyEvent(event);

@@ -62,7 +62,8 @@ public:
     void SaveViewState() override;
     /// The base's, and 9428 enabled.
     void SetupMenus() override;
-    /// Character code 3, or 30 with Ctrl, runs 9428 and is handled; other keys go to the base.
+    /// Character code 3 or 13, or 30 with Ctrl, runs 9428; Escape runs 9458 (both handled);
+    /// other keys go to the base.
     bool DoKeyEvent(KEvent* event) override;
     /// Runs the pending menu setup first. 9428 and 9458 post a `ForwardedModuleCommand` for the
     /// partner module when there is one, and answer true either way; others go to the base.

@@ -127,6 +127,8 @@ void TextEditorModule::InstallViews(KView* clientView) {
     // The text field takes the keys; the window is at least the editor's size.
     KWindow* window = GetWindow();
     KView* field = fMainView->FindSubView(kTextFieldId);
+    // Return applies, as the window says; Shift+Return breaks the text's line.
+    if (field) field->AddBehavior(new ReturnAppliesBehavior);
     if (window && field) window->SetTarget(field);
     if (KApplication* application = GetApplication(); application && field) application->SetTarget(field);
     if (window) {
@@ -264,9 +266,8 @@ void TextEditorModule::SetupMenus() {
 }
 
 bool TextEditorModule::DoKeyEvent(KEvent* event) {
-    if (event && (event->fCharacter == kEnterCharacter ||
-                  (event->fCharacter == kCtrlEnterCharacter && event->IsCtrlKeyDown()))) {
-        DoCommand(kPartnerEnterCommand);
+    if (const int32_t command = event ? DialogModelerKeyCommand(event->fCharacter, event->IsCtrlKeyDown()) : 0) {
+        DoCommand(command);
         return true;
     }
     return ModuleBase::DoKeyEvent(event);

@@ -70,7 +70,8 @@ public:
     void SaveViewState() override;
     /// The base's, then 9589 and 9428.
     void SetupMenus() override;
-    /// Character code 3, or 30 with Ctrl, runs 9428 (handled); others the base's.
+    /// Character code 3 or 13, or 30 with Ctrl, runs 9428; Escape runs 9458 (both handled);
+    /// others the base's.
     bool DoKeyEvent(KEvent* event) override;
     /// Pending menu setup first. 9428 and 9458 go to the partner module (when there is one) as
     /// a posted `ForwardedModuleCommand`; 9589 runs the fidelity dialog on the object. Others the

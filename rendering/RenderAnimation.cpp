@@ -67,7 +67,7 @@ void TRenderSession::RenderAnimation() {
         KFileType type;
         GetMovieFormatFileType(*writer, type, true);
         movieType = type.GetKey();
-        fRenderSettings.GetOutputPath(moviePath, fQueueMode != 0);
+        GetMovieFilePath(type, moviePath);
         // 3.
         TString255 baseTitle;
         if (KWindow* window = ResultWindow(fResultDocument)) window->GetTitle(baseTitle);

@@ -20,6 +20,7 @@
 #include "imaging/ImageFormatPlugIns.h"
 #include "imaging/TPlugInRecord.h"
 #include "platform/win32/base/SystemServices.h"
+#include "rendering/OutputFileNames.h"
 #include "rendering/TEVQueueBehavior.h"
 #include "rendering/TRendererComponent.h"
 #include "scene/TScene.h"
@@ -322,16 +323,24 @@ void TRenderJob::Prepare() {
     }
     TString255 path;
     fSettings.GetOutputPath(path, true);
-    output->SetPath(path.GetText(), false);
     // 3.
     OSType type = 0;
+    OSType fileType = 0;
     if (fSettings.GetAnimation()) {
         KFileType movie;
         if (fSettings.GetTimeSettings()) fSettings.GetOutputFileType(movie);
         type = movie.GetKey() != 0 ? movie.GetKey() : kPreferredMovieType;
+        fileType = movie.CountTypes() > 0 ? movie.GetType(1) : type;
     } else {
         type = CanSaveType(fSettings.GetOutputFileTypeCode()) ? fSettings.GetOutputFileTypeCode() : DefaultSaveType();
+        fileType = type;
     }
+    // The output is named with its type's extension, as the render session names the file it
+    // writes: never the scene file itself.
+    TString15 extension;
+    GetFileExtensionText(nullptr, fileType, extension);
+    if (extension.GetByteLength() > 0) NameOutputFile(path, fileType, extension.GetText());
+    output->SetPath(path.GetText(), false);
     output->SetDocumentType(type);
     // 4.
     if (made) fOutput = made.release();

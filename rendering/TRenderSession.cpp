@@ -9,6 +9,7 @@
 #include "foundation/ResourceFile.h"
 #include "framework/Alerts.h"
 #include "framework/KApplication.h"
+#include "framework/KDocument.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KPlatform.h"
@@ -26,6 +27,7 @@
 #include "interfaces/CameraInterface.h"
 #include "interfaces/IScene.h"
 #include "platform/win32/base/SystemServices.h"
+#include "rendering/OutputFileNames.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/TRenderSettingsLibrary.h"
 #include "rendering/TRendererComponent.h"
@@ -36,7 +38,6 @@
 #include "scene/TTimeSettings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -70,38 +71,6 @@ TPlugInRecord* FindStillWriter(OSType type) {
         if (record && CanSaveStills(*record) && record->HandlesFileType(type)) return record;
     }
     return nullptr;
-}
-
-/// `path` with its extension (after the last '.' of its name, or none) replaced by `extension`.
-void ReplaceExtension(TString& path, const char* extension) {
-    const char* text = path.GetText();
-    const char* name = std::strrchr(text, '/');
-    name = name ? name + 1 : text;
-    const char* dot = std::strrchr(name, '.');
-    TString255 result;
-    result.SetBytes(text, dot ? int32_t(dot - text) : path.GetByteLength());
-    result.AppendChar('.');
-    TString15 suffix;
-    suffix.SetText(extension);
-    result.Append(suffix);
-    path.Assign(result);
-}
-
-/// The file type an extension gives: its first three characters upper-cased, high byte first
-/// ("png" gives 'PNG' and a zero byte); 0 without an extension.
-OSType TypeOfExtension(const char* extension) {
-    OSType type = 0;
-    for (int32_t i = 0; i < 3 && extension[i]; ++i)
-        type |= OSType(std::toupper(static_cast<unsigned char>(extension[i]))) << (24 - 8 * i);
-    return type;
-}
-
-/// The extension of the name at the end of `path` (after its last '.'); empty when it has none.
-const char* ExtensionOfPath(const TString& path) {
-    const char* text = path.GetText();
-    const char* name = std::strrchr(text, '/');
-    const char* dot = std::strrchr(name ? name + 1 : text, '.');
-    return dot ? dot + 1 : "";
 }
 
 /// Whether a format plug-in names a file type of its own (its type list holds one).
@@ -742,18 +711,40 @@ void TRenderSession::GetStillFilePath(TString& path) {
     const OSType type = fRenderSettings.GetOutputFileTypeCode();
     // NOTE: a name that names the type already stays as it is: on a file system that tells case
     // apart, typing "render.PNG" as 'PNG' must not write "render.png" beside it.
-    if (type != 0 && TypeOfExtension(ExtensionOfPath(path)) == type) return;
-    TPlugInRecord* format = FailIfNull(fRenderSettings.GetOutputFormat());
+    if (type == 0 || TypeOfExtension(ExtensionOfPath(path)) != type) {
+        TPlugInRecord* format = FailIfNull(fRenderSettings.GetOutputFormat());
+        TString15 extension;
+        if (NamesFileType(*format))
+            GetFileExtensionText(nullptr, type, extension); // the type's extension, as the program names files
+        else if (format->CountExtensions() > 0)
+            format->GetExtension(1, extension);
+        else
+            Failure(-1);
+        NameOutputFile(path, type, extension.GetText());
+    }
+    CheckOutputFile(path);
+}
+
+void TRenderSession::GetMovieFilePath(const KFileType& type, TString& path) {
+    fRenderSettings.GetOutputPath(path, fQueueMode != 0);
+    const OSType fileType = type.CountTypes() > 0 ? type.GetType(1) : type.GetKey();
     TString15 extension;
-    if (NamesFileType(*format))
-        GetFileExtensionText(nullptr, type, extension); // the type's extension, as the program names files
-    else if (format->CountExtensions() > 0)
-        format->GetExtension(1, extension);
-    else
-        Failure(-1);
-    char first[4] = {};
-    std::memcpy(first, extension.GetText(), size_t(std::min<int32_t>(3, extension.GetByteLength())));
-    ReplaceExtension(path, first);
+    OSTypeToText(fileType, extension);
+    NameOutputFile(path, fileType, extension.GetText());
+    CheckOutputFile(path);
+}
+
+void TRenderSession::CheckOutputFile(const TString& path) {
+    if (!fQueueMode) return;
+    // The scene the job renders.
+    if (IsSameFilePath(path, fRenderSettings.GetDocumentPath())) Failure(kOutputIsOpenFileFailure);
+    // A document open in the program, other than the one the render fills.
+    KApplication* application = GetApplication();
+    if (!application) return;
+    FileSpecHolder file(FailIfNull(NewFileSpec()));
+    file->SetPath(path.GetText(), false);
+    KDocument* holder = application->FindDocument(*file);
+    if (holder && holder != static_cast<KDocument*>(fResultDocument)) Failure(kOutputIsOpenFileFailure);
 }
 
 void TRenderSession::ReadPartialStill() {

@@ -42,6 +42,7 @@
 #include <cstdint>
 
 class IUnknown;
+class KFileType;
 class KPort;
 class KView;
 class TCameraNode;
@@ -372,6 +373,14 @@ private:
     /// the program's file types spell it ("png"), else the first three characters of the
     /// plug-in's first extension. -5 without a format plug-in, -1 when it names neither.
     void GetStillFilePath(TString& path);
+    /// The file a movie of file type `type` (the movie format's) is written to: the output path
+    /// (queue mode passed on) named with the type's first file type, unless its extension names
+    /// that type already.
+    void GetMovieFilePath(const KFileType& type, TString& path);
+    /// In queue mode, raises kOutputIsOpenFileFailure when `path` is the job's scene file (the
+    /// settings' document path) or the file of an open document other than the result document:
+    /// a job writes over neither.
+    void CheckOutputFile(const TString& path);
     /// Reads the partial still back for a resumed queue job: it becomes the output image. 1040
     /// when it does not fit the frame (8 bits per pixel or fewer, another size).
     void ReadPartialStill();

@@ -7,7 +7,9 @@
 #include "app/tests/ProgramScreen.h"
 
 #include "components/ModuleBase.h"
+#include "controls/TStatusView.h"
 #include "foundation/Failure.h"
+#include "framework/KDialogBehavior.h"
 #include "framework/KMenu.h"
 #include "framework/KPort.h"
 #include "framework/KUIDefaults.h"
@@ -20,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace TShellWindowTestFile {
 
@@ -41,7 +44,13 @@ public:
         if (fToolFailure) Failure(fToolFailure->Number(), fToolFailure->Message());
     }
 
+    bool DoCommand(int32_t command) override {
+        fCommands.push_back(command);
+        return true;
+    }
+
     std::optional<bool> fBusy;              ///< none: 'busy' is not answered
+    std::vector<int32_t> fCommands;         ///< what `DoCommand` was given
     std::optional<TFailure> fToolFailure;   ///< raised by `ToolChanged`
     std::vector<std::pair<int16_t, int16_t>> fToolChanges;
 };
@@ -191,6 +200,35 @@ TEST(TShellWindow, EventFortyOneLeavesAWindowWithoutAToolBarAsItIs) {
     w.window->DoEvent(kFoldToolColumnEvent, nullptr, nullptr);
     EXPECT_EQ(kClientFrame, w.Frame(kShellClientView));
     EXPECT_EQ(kPaletteFrame, w.Frame(kShellPaletteView));
+}
+
+TEST(TShellWindow, ThePanesApplyAndRestoreButtonsRunTheModulesCommands9428And9458) {
+    TShellWorld w;
+    // The buttons sit in the pane's bottom-left view, as in every 3D window.
+    KView* bottomLeft = AddView(*w.window, 'BOTL', Rect32{280, 0, 300, 200});
+    KView* apply = new KView;
+    apply->InitView(nullptr, bottomLeft, {0, 0}, {16, 48}, kSizeKeepCurrent, kSizeKeepCurrent);
+    apply->SetId(kApplyButtonId);
+    KView* restore = new KView;
+    restore->InitView(nullptr, bottomLeft, {0, 48}, {16, 56}, kSizeKeepCurrent, kSizeKeepCurrent);
+    restore->SetId(kRestoreButtonId);
+    KView* other = new KView;
+    other->InitView(nullptr, bottomLeft, {0, 104}, {16, 56}, kSizeKeepCurrent, kSizeKeepCurrent);
+    other->SetId('OTHR');
+    struct Case {
+        KView* pressed;
+        int32_t event;
+        std::vector<int32_t> commands;
+    };
+    const Case cases[] = {{apply, kControlPressedEvent, {9428}},
+                          {restore, kControlPressedEvent, {9458}},
+                          {other, kControlPressedEvent, {}},
+                          {apply, 3, {}}};
+    for (const Case& c : cases) {
+        w.module.fCommands.clear();
+        c.pressed->HandleEvent(c.event, c.pressed, nullptr);
+        EXPECT_EQ(c.commands, w.module.fCommands) << "event " << c.event;
+    }
 }
 
 TEST(TShellWindow, WithoutModuleItHasNoContextMenuAndNoFamily) {

@@ -34,6 +34,7 @@
 #include "scene/TPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TSelection.h"
+#include "scene_view/TViewPane.h"
 #include "scene/TTreeItem.h"
 #include "scene_view/EVView.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
@@ -265,6 +266,54 @@ TEST_F(ModelerWindow, ReturnClosesTheModelerWithoutAPartner) {
     EXPECT_TRUE(modeler.DoKeyEvent(&event));
     ASSERT_FALSE(modeler.commands.empty());
     EXPECT_EQ(kCloseModelerCommand, modeler.commands.front());
+}
+
+TEST_F(ModelerWindow, ReturnAndEscapeHandTheirOwnCommandToThePartnerOnceTheKeyIsDone) {
+    TTestModeler& modeler = Open(fFirst);
+    TTestModeler& partner = Open(fSecond);
+    auto* selection = new TSelection;
+    selection->SetHierarchyModule(&partner);
+    modeler.SetSelection(selection);
+    ASSERT_EQ(&partner, modeler.GetSelectionData());
+    struct Case {
+        const char* what;
+        uint16_t keyCode;
+        uint16_t character;
+        int32_t forwarded;
+    };
+    // Return comes as its key code, or as the character the keyboard types (key code 0).
+    const Case cases[] = {{"Return's key code", 13, 0, kCloseModelerCommand},
+                          {"Return's character", 0, 13, kCloseModelerCommand},
+                          {"Escape", 0, 27, kCloseModelerCommand2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        partner.commands.clear();
+        KEvent event(nullptr);
+        event.fKeyCode = c.keyCode;
+        event.fCharacter = c.character;
+        EXPECT_TRUE(modeler.DoKeyEvent(&event));
+        EXPECT_TRUE(partner.commands.empty()) << "the partner may replace this module: not while it runs";
+        fWorld.Application().ProcessQueuedEvents();
+        EXPECT_EQ(std::vector<int32_t>{c.forwarded}, partner.commands);
+    }
+    partner.commands.clear();
+    EXPECT_TRUE(modeler.DoCommand(kPartnerCommand));
+    EXPECT_EQ(std::vector<int32_t>{kPartnerCommand}, partner.commands);
+    modeler.SetSelection(nullptr);
+    selection->ReleaseHierarchy();
+}
+
+TEST_F(ModelerWindow, TheObjectIsALevelOfTheWindowsChainBelowTheOneItWasOpenedFrom) {
+    TTestModeler& modeler = Open(fFirst);
+    TViewPane* pane = TViewPane::FromRootView(modeler.GetViewPane());
+    ASSERT_NE(nullptr, pane);
+    // The scene's 3D view entered the root before the modeler took the window over.
+    TSceneNode* root = fWorld.Scene().GetTreeRoot();
+    pane->EnterObject(root);
+    modeler.AttachObject(fSecond);
+    EXPECT_EQ(root, pane->GetHistory().GetPreviousObject()) << "going back up returns to the scene";
+    modeler.AttachObject(fSecond);
+    EXPECT_EQ(root, pane->GetHistory().GetPreviousObject()) << "attaching again adds no level";
 }
 
 TEST_F(ModelerWindow, TheSavedStateBringsBackRenderModeAndZoomLevel) {

@@ -23,6 +23,7 @@
 #include "extension_views/TSingleComponentChooser.h"
 #include "foundation/KCommand.h"
 #include "foundation/KObject.h"
+#include "framework/KDocument.h"
 #include "modeler_windows/FreeFormModelerModule.h"
 #include "modeler_windows/TPathPlaneEditor.h"
 #include "modeler_windows/TPlaneEditor.h"
@@ -38,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -220,6 +222,31 @@ TEST_F(NumViews, NumVAnswersTheViewOfTheEditorAndSelectionKindEachMadeOnceWithTh
     EXPECT_EQ(pathPoint, Ask());
     fModeler.SetCurrentEditor(fModeler.GetSectionEditor(), FreeFormModelerModule::Force::No);
     EXPECT_EQ(group, Ask());
+}
+
+TEST_F(NumViews, TheNumericViewsAreTheModulesAloneAndNoViewsOfTheDocumentThatClosingItDeletes) {
+    // The window shows a document, as a scene's windows do. A closing document deletes its views,
+    // while the module may live on in the commands that keep it (and deletes its numeric views
+    // when it goes).
+    KDocument document;
+    KWindow* window = fModeler.GetWindow();
+    ASSERT_NE(nullptr, window);
+    window->SetDocument(&document);
+    UseDrawing(OnePath(false));
+    SelectPoint(2);
+    KView* point = Ask();
+    UseDrawing(OneGroup(0, 0, 1, 1));
+    SelectFirstShape();
+    KView* group = Ask();
+    for (KView* view : {point, group}) {
+        ASSERT_NE(nullptr, view);
+        EXPECT_EQ(nullptr, view->GetDocument());
+        EXPECT_EQ(0, document.GetViews().IndexOf(view));
+    }
+    // The window and its module go while the document is there.
+    fModeler.GetCommandHandler()->FreeUndoList();
+    fWindows.erase(std::find(fWindows.begin(), fWindows.end(), window));
+    delete window;
 }
 
 // The point view -------------------------------------------------------------------------------------

@@ -360,8 +360,15 @@ TEST_F(PrimitiveEditorWindow, EnterAnd9458GoToThePartnerModuleAndWithoutOneDoNot
     ctrlEnter.fCharacter = 30;
     ctrlEnter.fCommandModifier = true;
     EXPECT_TRUE(module.DoKeyEvent(&ctrlEnter));
+    // Return applies as Enter does (the window says "Press Enter"); Escape restores.
+    KEvent returnKey(nullptr);
+    returnKey.fCharacter = 13;
+    EXPECT_TRUE(module.DoKeyEvent(&returnKey));
+    KEvent escape(nullptr);
+    escape.fCharacter = 27;
+    EXPECT_TRUE(module.DoKeyEvent(&escape));
     RunPostedCommands();
-    EXPECT_EQ((std::vector<int32_t>{9458, 9428, 9428}), partner.fCommands);
+    EXPECT_EQ((std::vector<int32_t>{9458, 9428, 9428, 9428, 9458}), partner.fCommands);
 
     module.SetSelection(nullptr);
     EXPECT_EQ(nullptr, selection->GetModelerModule()) << "the selection lets go of its editing view";

@@ -378,13 +378,15 @@ TEST_F(TextEditorWindow, TheWindowHasTheEditorsSizeWhileTheViewsAreInstalledAndI
 
 // Keys and the partner -----------------------------------------------------------------------------
 
-TEST_F(TextEditorWindow, EnterAndCtrlWithCharacter30ForwardCommand9428ToThePartner) {
+TEST_F(TextEditorWindow, EnterReturnAndCtrlWithCharacter30Forward9428AndEscape9458ToThePartner) {
     struct Case {
         uint16_t character;
         bool ctrl;
-        bool forwarded;
+        int32_t forwarded; // 0: the key is not taken
     };
-    const Case cases[] = {{3, false, true}, {30, true, true}, {30, false, false}, {13, false, false}};
+    const Case cases[] = {{3, false, kPartnerEnterCommand},  {13, false, kPartnerEnterCommand},
+                          {30, true, kPartnerEnterCommand},  {27, false, kPartnerSecondCommand},
+                          {30, false, 0},                    {'a', false, 0}};
     TextEditorModule& editor = Open(AddObject(NewText("Hello")));
     auto* partner = new RecordingModule;
     partner->AddRef();
@@ -397,11 +399,41 @@ TEST_F(TextEditorWindow, EnterAndCtrlWithCharacter30ForwardCommand9428ToThePartn
         KEvent event(nullptr);
         event.fCharacter = c.character;
         event.fCommandModifier = c.ctrl;
-        EXPECT_EQ(c.forwarded, editor.DoKeyEvent(&event)) << c.character;
+        EXPECT_EQ(c.forwarded != 0, editor.DoKeyEvent(&event)) << c.character;
         fWorld.Application().ProcessQueuedEvents();
-        EXPECT_EQ(c.forwarded ? std::vector<int32_t>{kPartnerEnterCommand} : std::vector<int32_t>{},
-                  partner->commands)
+        EXPECT_EQ(c.forwarded ? std::vector<int32_t>{c.forwarded} : std::vector<int32_t>{}, partner->commands)
             << c.character << (c.ctrl ? " with Ctrl" : "");
+    }
+    editor.SetSelection(nullptr);
+    selection->ReleaseHierarchy();
+    partner->Release();
+}
+
+TEST_F(TextEditorWindow, ReturnInTheTextFieldAppliesAndShiftReturnBreaksTheLine) {
+    TextEditorModule& editor = Open(AddObject(NewText("Hello")));
+    auto* partner = new RecordingModule;
+    partner->AddRef();
+    auto* selection = new TSelection;
+    selection->SetHierarchyModule(partner);
+    editor.SetSelection(selection);
+    KView* field = editor.GetMainView()->FindSubView('TEXT');
+    ASSERT_NE(nullptr, field);
+    struct Case {
+        bool shift;
+        std::vector<int32_t> forwarded;
+    };
+    const Case cases[] = {{false, {kPartnerEnterCommand}}, {true, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shift ? "Shift+Return" : "Return");
+        partner->commands.clear();
+        KEvent event(nullptr);
+        event.fCharacter = 13;
+        event.fKeyCode = 13;
+        event.fShift = c.shift;
+        // Keys go to the application's target, the field, as the user types.
+        EXPECT_TRUE(field->HandleKeyEvent(event));
+        fWorld.Application().ProcessQueuedEvents();
+        EXPECT_EQ(c.forwarded, partner->commands);
     }
     editor.SetSelection(nullptr);
     selection->ReleaseHierarchy();

@@ -13,6 +13,7 @@
 #include "organizer/hierarchy/HierModule.h"
 #include "rendering/TRenderSession.h"
 #include "scene/ChangeQueue.h"
+#include "scene/CopyMasters.h"
 #include "scene/NewMaster.h"
 #include "scene/TDeformerComponent.h"
 #include "scene/TMaster.h"
@@ -66,11 +67,13 @@ OpenNodeCommand::OpenNodeCommand(int32_t number, HierModule& module, TSceneNode*
 
 OpenNodeCommand::~OpenNodeCommand() {
     // The copy's master goes unless a module still edits the copy (the copy's instance would
-    // point at a freed master then).
+    // point at a freed master then): the copy then adopts it, and the module that lets go of the
+    // copy last releases it.
     const bool copyKept = fTarget && fCopyShown && fTarget->GetObject() == fCopyShown;
     // The node copy leaves its master's instance list before the master goes.
     if (fNodeCopy) fNodeCopy->Release();
     if (fMasterCopy && !copyKept) fMasterCopy->Release();
+    if (fMasterCopy && copyKept) AdoptMasterOfCopy(fCopyShown, fMasterCopy);
     Hold(fTarget, nullptr);
     Hold(fPartner, nullptr);
     fModule.Release();
@@ -385,6 +388,10 @@ ApplyEditedMasterCommand::ApplyEditedMasterCommand(HierModule& module)
     : OpenNodeCommand(kApplyEditedMasterCommand, module, nullptr, false, false, false, true) {}
 
 ApplyEditedMasterCommand::~ApplyEditedMasterCommand() {
+    // The modules go first: the modeler the command holds may still point at the master it
+    // edited, which is the one out of use after a done command.
+    Hold(fTarget, nullptr);
+    Hold(fPartner, nullptr);
     // The master out of use belongs to the command.
     if (TMaster* unused = fDone ? fReplacedMaster : fNewMaster) unused->Release();
 }

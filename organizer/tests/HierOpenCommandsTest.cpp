@@ -341,12 +341,11 @@ TEST_F(OpenCommands, OneInsertedNodeThatCanBeEditedInPlaceOpensBesideTheHierarch
             << "only a single node opens";
     }
     // The partner edits a copy; a command that is not kept leaves the copy's master to whoever
-    // ends the editing.
+    // ends the editing: letting go of the copy releases it (a leak otherwise).
     auto* copy = dynamic_cast<TObjectNode*>(partner->GetObject());
     ASSERT_NE(nullptr, copy);
-    TMaster* copyMaster = copy->GetMaster();
+    EXPECT_NE(nullptr, copy->GetMaster());
     partner->ReleaseObject();
-    copyMaster->Release();
     application->FreeUndoList();
     SetObjectCatalog(previousCatalog);
 }

@@ -12,6 +12,7 @@
 #include "image_module/TTessikView.h"
 #include "imaging/TMovieRef.h"
 #include "imaging/TMovieWriter.h"
+#include "rendering/OutputFileNames.h"
 #include "rendering/TMovieOpenCommand.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/tests/MovieServicesStandIn.h"
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <dlfcn.h>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +54,8 @@ struct TWriterLog {
     bool interactiveWhileOpen = false;
     bool resumed = false;
     int16_t rate = 0;
+    /// The path the movie was opened at.
+    std::string path;
     /// Called after a frame was added.
     std::function<void(int32_t frame)> onFrame;
 };
@@ -85,6 +90,7 @@ public:
         gWriterLog.calls.push_back("open " + std::to_string(width) + "x" + std::to_string(height));
         gWriterLog.resumed = reopen;
         gWriterLog.rate = rate;
+        gWriterLog.path = path.GetText();
         gWriterLog.interactiveWhileOpen = IsInteractive();
     }
     void WriteFrame(TTiledImage& image, int32_t frame) override {
@@ -224,6 +230,7 @@ public:
     TScene& Scene() { return fSession.Scene(); }
     TTessikApplication& Application() { return fSession.Application(); }
     TTimeRecorder& Clock() { return *fClock; }
+    std::string File(const char* name) const { return fSession.File(name); }
 
     /// Animation settings of 16 x 4 pixels from `start` to `end` at `rate` frames per second,
     /// written to the test movie format.
@@ -392,6 +399,43 @@ TEST(RenderAnimation, AQueueJobStoppedAfterFrameFiveContinuesWithFrameSix) {
         EXPECT_EQ(AddedFrames(), (std::vector<int32_t>{6, 7, 8, 9, 10, 11, 12}));
         EXPECT_EQ(TTimeRenderer::sRenderTimes, c.resumedRenders);
         EXPECT_EQ(progress.GetFrame(), -1) << "a finished job's record is reset";
+    }
+}
+
+TEST(RenderAnimation, AQueueMovieNamedAfterItsSceneIsWrittenBesideItAndNeverOverIt) {
+    struct Case {
+        const char* scene;
+        const char* movie; // null: the job fails and writes nothing
+    };
+    // The test movies' type is 'TMV#': a scene saved with their extension would be its own movie.
+    const Case cases[] = {{"scene.tsc", "scene.tmv"}, {"scene", "scene.tmv"}, {"clip.tmv", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        TAnimationEnvironment environment;
+        const std::string scene = environment.File(c.scene);
+        const std::string sceneText = "3DC {\n}\nsc {\n}\n";
+        std::ofstream(scene) << sceneText;
+        TRenderSettings settings;
+        environment.AnimationSettings(settings, 0, 600, 6, false);
+        settings.SetOutputOption(kOutputNamedAfterDocument);
+        TString255 path;
+        path.SetText(scene.c_str());
+        settings.SetDocumentPath(path);
+        TRenderProgress progress;
+        progress.Reset();
+        TRenderSession session(nullptr);
+        if (c.movie) {
+            EXPECT_NO_FAILURE(session.RenderForQueue(&environment.Scene(), settings, &progress, 0));
+            EXPECT_EQ(gWriterLog.path, environment.File(c.movie));
+            EXPECT_EQ(AddedFrames(), (std::vector<int32_t>{1, 2}));
+        } else {
+            EXPECT_FAILURE(session.RenderForQueue(&environment.Scene(), settings, &progress, 0),
+                           kOutputIsOpenFileFailure);
+            EXPECT_TRUE(gWriterLog.calls.empty()) << "the movie is never opened";
+        }
+        std::ifstream in(scene);
+        const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, sceneText) << "the scene file is left as it was";
     }
 }
 

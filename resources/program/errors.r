@@ -17,6 +17,7 @@ resource 'RERR' 128 {
     range -30002 -30002 12
     range -30009 -30009 13
     range 1022 1022 14
+    range -49 -49 15
 }
 
 resource 'STR#' 128 {
@@ -34,6 +35,7 @@ resource 'STR#' 128 {
     "The import filter could not read the file."
     "The file could not be read."
     "This component has no preview."
+    "The output file is the scene or a document that is open."
 }
 
 resource 'RERR' 129 {
@@ -47,6 +49,7 @@ resource 'RERR' 129 {
     range -30011 -30011 8
     range -30002 -30002 9
     range -30009 -30009 10
+    range -49 -49 11
 }
 
 resource 'STR#' 129 {
@@ -60,4 +63,5 @@ resource 'STR#' 129 {
     "Install the extension module that supplies it, then try again."
     "The file may be damaged, or written in a version of its format that the filter does not know."
     "The file may be damaged, or of a kind this program does not read."
+    "Choose another output file in the render settings, or close the document."
 }
