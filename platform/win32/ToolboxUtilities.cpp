@@ -110,6 +110,16 @@ HFONT GetDefaultGUIFont() {
 
 // Mouse and keyboard --------------------------------------------------------------------------------
 
+bool IsMouseUpQueued() {
+    if (KApplication* application = GetApplication();
+        application && application->HasQueuedEvent(kMouseUpEventNumber, kMouseUpEventType))
+        return true;
+    const HWND frame = WinState().frameWindow;
+    MSG message{};
+    return frame && (PeekMessage(&message, frame, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) ||
+                     PeekMessage(&message, frame, WM_RBUTTONUP, WM_RBUTTONUP, PM_NOREMOVE));
+}
+
 bool IsMouseStillDown() {
     const TWinEventState& events = WinEventState();
     if (!events.leftButtonDown && !events.rightButtonDown) return false;
