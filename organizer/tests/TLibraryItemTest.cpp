@@ -401,19 +401,22 @@ TEST_F(LibraryItems, TheStarterLibraryInTheDefaultFoldersIsListedAndReadByItsPag
             auto* nodes = static_cast<TPointerList*>(item->GetObject());
             ASSERT_NE(nullptr, nodes) << names.back();
             std::vector<OSType> kinds;
+            std::vector<TMaster*> masters; // of the file's scene: whoever inserts the nodes releases them
             for (int32_t n = 1; n <= nodes->Count(); ++n) {
                 auto* node = static_cast<TSceneNode*>(nodes->At(n));
                 if (auto* light = dynamic_cast<TLightNode*>(node))
                     kinds.push_back(light->GetLightComponent() ? 'lite' : 0);
                 else if (auto* camera = dynamic_cast<TCameraNode*>(node))
                     kinds.push_back(camera->GetCameraComponent() ? 'came' : 0);
-                else if (auto* object = dynamic_cast<TObjectNode*>(node))
+                else if (auto* object = dynamic_cast<TObjectNode*>(node)) {
                     kinds.push_back(object->GetMaster() ? 'obj ' : 0);
-                else
+                    if (object->GetMaster()) masters.push_back(object->GetMaster());
+                } else
                     kinds.push_back(0);
             }
             EXPECT_EQ(c.nodes, kinds) << names.back() << ": its nodes, each with its component or master";
             DisposeNodes(nodes);
+            for (TMaster* master : masters) master->Release();
         }
         EXPECT_EQ(c.names, names);
         page->GetFamilies().RemoveFamily(family); // its items use the page's caches

@@ -435,7 +435,7 @@ TEST(ProgramToolbarsScreen, EachStartUpToolBarDrawsItsIconsWithTheSelectedToolPr
     };
     const Bar kBars[] = {{9500, 16, "ProgramToolbar9500.png"},
                          {3001, 6, "ProgramToolbar3001.png"},
-                         {5000, 3, "ProgramToolbar5000.png"},
+                         {5000, 5, "ProgramToolbar5000.png"},
                          {3002, 2, "ProgramToolbar3002.png"}};
     std::vector<TToolbarView*> toolbars;
     int32_t top = 4;
