@@ -114,10 +114,10 @@ bool IsMouseUpQueued() {
     if (KApplication* application = GetApplication();
         application && application->HasQueuedEvent(kMouseUpEventNumber, kMouseUpEventType))
         return true;
-    const HWND frame = WinState().frameWindow;
+    // Any window's: a release that `WaitMouseUp` put back goes to the window it came for.
     MSG message{};
-    return frame && (PeekMessage(&message, frame, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) ||
-                     PeekMessage(&message, frame, WM_RBUTTONUP, WM_RBUTTONUP, PM_NOREMOVE));
+    return PeekMessage(&message, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) ||
+           PeekMessage(&message, nullptr, WM_RBUTTONUP, WM_RBUTTONUP, PM_NOREMOVE);
 }
 
 bool IsMouseStillDown() {

@@ -56,7 +56,7 @@ bool WaitMouseUp();
 /// translation, the application has no queued mouse-up and `WaitMouseUp` finds no button-up.
 bool IsMouseStillDown();
 /// Whether a button's release waits: a mouse-up event in the application's queue or a button-up
-/// message for the frame window (which holds the mouse while a button is down).
+/// message in the thread's queue.
 bool IsMouseUpQueued();
 /// The framework's `GetModifierKeys`: bit 0 Ctrl, bit 2 Alt, bit 3 Shift (held now), bit 4 Caps
 /// Lock toggled; bit 1 never.
