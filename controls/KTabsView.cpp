@@ -30,6 +30,10 @@ constexpr uint8_t kBoldStyle = 1;
 constexpr uint8_t kStripLookFlags = 2 | 4;
 /// The rounded tab extends this far below the strip so that only its top corners show.
 constexpr int16_t kRoundedTabExtension = 20;
+/// A rounded tab that is not the current one stands this much lower than the current tab, so that
+/// the current tab shows in front whatever the label's font looks like (the shell look's
+/// emphasised font is not bold).
+constexpr int16_t kRoundedTabDrop = 2;
 // FIXME: the UI defaults record carries no tab metrics yet (tab height, flat and slanted tab
 // flags, focus frames); these stand for the platform's values until it does.
 constexpr int32_t kStandardTabHeight = 20;
@@ -521,7 +525,9 @@ void KTabsView::DrawTabShape(KTab& tab, KPort& port) {
             port.DrawLine(slantTop, r.top, r.right, r.bottom);
         }
     } else {
-        const Rect16 rounded{r.top, r.left, int16_t(r.bottom + kRoundedTabExtension), r.right};
+        const int16_t drop = RoundedTabDrop(tab);
+        if (drop > 0) FillRect(port, {r.top, r.left, int16_t(r.top + drop), r.right}, background);
+        const Rect16 rounded{int16_t(r.top + drop), r.left, int16_t(r.bottom + kRoundedTabExtension), r.right};
         if (fFlatLook) {
             port.FillRoundRect(rounded, 0xFFFF, 0xFFFF, 0xFFFF, 3);
             port.SetPenNormal();
@@ -536,9 +542,9 @@ void KTabsView::DrawTabShape(KTab& tab, KPort& port) {
             SetPenColor(port, defaults.highlight);
             port.FrameRoundRect(rounded, 3);
             SetPenColor(port, defaults.shadow);
-            port.DrawLine(int16_t(r.right - 2), int16_t(r.top + 2), int16_t(r.right - 2), rounded.bottom);
+            port.DrawLine(int16_t(r.right - 2), int16_t(rounded.top + 2), int16_t(r.right - 2), rounded.bottom);
             port.SetPenNormal();
-            port.DrawLine(int16_t(r.right - 1), int16_t(r.top + 2), int16_t(r.right - 1), rounded.bottom);
+            port.DrawLine(int16_t(r.right - 1), int16_t(rounded.top + 2), int16_t(r.right - 1), rounded.bottom);
         }
     }
     // A zigzag where the visible part of the strip cuts the tab.
@@ -557,8 +563,13 @@ void KTabsView::DrawTabShape(KTab& tab, KPort& port) {
         port.LineTo(int16_t(x + d), int16_t(top + 3 * q));
         port.LineTo(x, int16_t(top + 4 * q));
     }
-    DrawTabIcon(tab, port, tab.rect);
-    DrawTabLabel(tab, port, tab.title, tab.rect, tab.drawnSelected);
+    const Rect32 face{tab.rect.top + RoundedTabDrop(tab), tab.rect.left, tab.rect.bottom, tab.rect.right};
+    DrawTabIcon(tab, port, face);
+    DrawTabLabel(tab, port, tab.title, face, tab.drawnSelected);
+}
+
+int16_t KTabsView::RoundedTabDrop(const KTab& tab) const {
+    return fSlanted || fFlatLook || tab.drawnSelected ? int16_t(0) : kRoundedTabDrop;
 }
 
 void KTabsView::DrawTabLabel(KTab& tab, KPort& port, const TString& title, const Rect32& rect, bool selected) {
@@ -605,7 +616,9 @@ void KTabsView::SetTabHilite(KTab& tab, bool selected) {
     if (!fTabArea || !fTabArea->CanDrawNow()) return;
     KPort* port = fTabArea->GetPort();
     if (!port || !fTabArea->Focus(true, port)) return;
-    DrawTabLabel(tab, *port, tab.title, tab.rect, selected);
+    // A rounded tab stands up when selected: the whole tab is drawn again.
+    if (!fSlanted && !fFlatLook) DrawTabShape(tab, *port);
+    else DrawTabLabel(tab, *port, tab.title, tab.rect, selected);
 }
 
 KTab* KTabsView::GetTab(int32_t number) {

@@ -125,6 +125,9 @@ public:
     void DrawTabShape(KTab& tab, KPort& port);
     void DrawTabLabel(KTab& tab, KPort& port, const TString& title, const Rect32& rect, bool selected);
     void DrawTabIcon(KTab& tab, KPort& port, const Rect32& rect);
+    /// How far a rounded tab stands below the current one: 0 for the tab drawn selected and in the
+    /// slanted and flat looks.
+    int16_t RoundedTabDrop(const KTab& tab) const;
     /// Redraws the label at once when the selected state changes.
     void SetTabHilite(KTab& tab, bool selected);
 

@@ -310,9 +310,15 @@ KTracker* KApplication::TrackMouse(Point32 start, Point16 threshold, KTracker* t
     TFailureFrame frame;
     try {
         if (tracker) takeAnswer(tracker->TrackBegin(start, threshold));
-        // An application that cannot interact (it went inactive) ends the drag where it is.
-        while (gCurrentTracker && !gCurrentTracker->IsTrackingDone() && CanInteract())
+        // An application that cannot interact (it went inactive) ends the drag where it is. A
+        // press, a move and the release that came in together (a quick drag) end at once: the
+        // tracker first takes one step to where the button went up. A release some other loop
+        // took (a modal alert's) waits nowhere: that tracker ends where it began.
+        for (bool first = true; gCurrentTracker; first = false) {
+            if (gCurrentTracker->IsTrackingDone() && !(first && ::IsMouseUpWaiting())) break;
+            if (!CanInteract()) break;
             takeAnswer(gCurrentTracker->TrackContinue());
+        }
         if (gCurrentTracker) takeAnswer(gCurrentTracker->TrackEnd());
         KTracker* last = gCurrentTracker;
         gCurrentTracker = nullptr;

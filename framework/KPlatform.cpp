@@ -47,6 +47,12 @@ void KPlatform::GetDialogBaseUnits(int16_t& horizontal, int16_t& vertical) {
 bool KPlatform::StillDown() {
     return LeftButtonDown() || RightButtonDown();
 }
+bool KPlatform::GetPressPoint(Point16&) {
+    return false;
+}
+bool KPlatform::IsMouseUpWaiting() {
+    return false;
+}
 int16_t KPlatform::PollTablet() {
     return 0;
 }
@@ -217,17 +223,22 @@ uint32_t GetModifierKeys() {
 bool StillDown() {
     return gPlatform && gPlatform->StillDown();
 }
+bool IsMouseUpWaiting() {
+    return gPlatform && gPlatform->IsMouseUpWaiting();
+}
 namespace {
 
 /// How a press watched for two double-click intervals ended.
 enum class PressEnd { Held, Released, Moved };
 
 /// Watches the button and the mouse for 40 ticks in `Pause` steps of one tick: the mouse must
-/// stay inside the 2 x 2 square whose bottom-right pixel is where it is now.
+/// stay inside the 2 x 2 square whose bottom-right pixel is where the button was pressed (where
+/// it is now when the platform does not know), so that a move made before the watch began, as
+/// when the press, the move and the release all wait in the queue, is no click in place.
 PressEnd WatchPress() {
     constexpr uint32_t kDoubleClickTicks = 20;
     Point16 start;
-    GetGlobalMouse(start);
+    if (!gPlatform || !gPlatform->GetPressPoint(start)) GetGlobalMouse(start);
     auto inside = [&start] {
         Point16 now;
         GetGlobalMouse(now);

@@ -131,6 +131,12 @@ public:
     /// Whether the mouse button that went down is still held (no button-up queued or pending);
     /// ends mouse tracking. Here: either button is down now.
     virtual bool StillDown();
+    /// Where (screen coordinates) the mouse button that is down, or went down last, was pressed;
+    /// false when the platform does not know (then the mouse's position stands for it).
+    virtual bool GetPressPoint(Point16& where);
+    /// Whether the release of the button that went down waits to be handled (a press, a move and
+    /// the release that all came in together); false here.
+    virtual bool IsMouseUpWaiting();
     /// Drains the graphics tablet's packets and answers the last pen pressure (the last known
     /// one when no packet came). 0 here: no tablet.
     virtual int16_t PollTablet();
@@ -210,9 +216,11 @@ int32_t TrackSubMenu(KMenu& menu, int16_t menuId, KWindow* window, Point16 where
 uint32_t GetModifierKeys();
 /// False without a platform.
 bool StillDown();
+/// False without a platform.
+bool IsMouseUpWaiting();
 /// True when the mouse button stays down for two double-click intervals (40 ticks) while the
-/// mouse stays inside the 2 x 2 square whose bottom-right pixel is where it was at the call (one
-/// pixel up or left); false as soon as the button goes up or the mouse leaves the square, and at
+/// mouse stays inside the 2 x 2 square whose bottom-right pixel is where the button went down
+/// (where the mouse was at the call when the platform does not know; one pixel up or left); false as soon as the button goes up or the mouse leaves the square, and at
 /// once with the extra modifier (2). Waits in `Pause` steps of one tick.
 bool WaitForLongPress();
 /// True when the mouse button goes up within two double-click intervals (40 ticks) while the mouse

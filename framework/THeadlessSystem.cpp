@@ -247,6 +247,15 @@ void THeadlessPlatform::GetGlobalMouse(Point16& where) {
     where = fMouse;
 }
 
+bool THeadlessPlatform::IsMouseUpWaiting() {
+    return fMouseUpWaiting;
+}
+
+bool THeadlessPlatform::GetPressPoint(Point16& where) {
+    if (fPressKnown) where = fPressPoint;
+    return fPressKnown;
+}
+
 KWindow* THeadlessPlatform::FindWindowAtPoint(Point16 where) {
     // Floating windows lie above the others.
     for (bool floating : {true, false})

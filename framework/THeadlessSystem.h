@@ -54,6 +54,13 @@ public:
     /// The answer of `CanRun` (true at first).
     void SetCanRun(bool canRun) { fCanRun = canRun; }
     void SetMouse(Point16 where) { fMouse = where; }
+    /// What `IsMouseUpWaiting` answers (false at first).
+    void SetMouseUpWaiting(bool waiting) { fMouseUpWaiting = waiting; }
+    /// Where the button went down, for `GetPressPoint` (unknown at first).
+    void SetPressPoint(Point16 where) {
+        fPressPoint = where;
+        fPressKnown = true;
+    }
     void SetButtonsDown(bool left, bool right) {
         fLeftDown = left;
         fRightDown = right;
@@ -126,6 +133,8 @@ public:
     void ShowHelp(int32_t command, int32_t context) override;
     void SetCursorById(int16_t id) override;
     void GetGlobalMouse(Point16& where) override;
+    bool GetPressPoint(Point16& where) override;
+    bool IsMouseUpWaiting() override;
     KWindow* FindWindowAtPoint(Point16 where) override;
     bool LeftButtonDown() override;
     bool RightButtonDown() override;
@@ -191,6 +200,9 @@ private:
     int16_t fRequirementsCode = 0;
     bool fCanRun = true;
     Point16 fMouse;
+    Point16 fPressPoint;
+    bool fPressKnown = false;
+    bool fMouseUpWaiting = false;
     bool fLeftDown = false, fRightDown = false, fInComponentEvent = false;
     int16_t fCursorId = 0;
     uint32_t fModifierKeys = 0;

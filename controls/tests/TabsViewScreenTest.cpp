@@ -89,4 +89,31 @@ TEST(TabsViewScreen, SlantedAndFlatTabsOverTheirPages) {
     FreeIconCache(); // its keys name this screen's resource file
 }
 
+// In the rounded look the label's emphasis may not show (the shell look's emphasised font is the
+// standard one): the current tab stands up, its top line two pixels above the others' tops; when
+// another tab becomes current, that one stands up and the former one drops back.
+TEST(TabsViewScreen, TheCurrentRoundedTabStandsAboveTheOthers) {
+    TSavedUIDefaults saved;
+    TFieldScreen screen(0, {}, WithProgramResources::Yes);
+    GetUIDefaults().faceColor = SystemColor(COLOR_BTNFACE);
+    FreeIconCache(); // made again with this screen's resources
+    TLookTabs* tabs = NewGroup(screen.Pane(), 56, false, false);
+    const uint32_t faceRGB = RGBOf(GetUIDefaults().faceColor);
+    for (const int32_t current : {2, 3}) {
+        SCOPED_TRACE("current tab " + std::to_string(current));
+        tabs->SelectTab(current);
+        const harness::Image image = DumpScreen(screen.Pane(), "TabsViewScreenRounded.png");
+        const auto pixel = [&](Point32 p) { return screen.PixelAt(image, *tabs->GetTabArea(), p); };
+        for (int32_t i = 1; i <= 3; ++i) {
+            const KTab& tab = *tabs->GetTab(i);
+            // The top line, in the middle of the tab, away from the rounded corners.
+            const int32_t middle = (tab.rect.left + tab.rect.right) / 2;
+            const bool up = i == current;
+            EXPECT_EQ(up, pixel({tab.rect.top, middle}) != faceRGB) << "tab " << i << " at its top row";
+            EXPECT_EQ(!up, pixel({tab.rect.top + 2, middle}) != faceRGB) << "tab " << i << " two rows down";
+        }
+    }
+    FreeIconCache(); // its keys name this screen's resource file
+}
+
 } // namespace TabsViewScreenTestFile

@@ -107,6 +107,26 @@ TEST_F(KPlatformTest, AClickReleasedInPlaceWithinFortyTicksIsAPlainClick) {
         WaitForClickRelease);
 }
 
+// The press, a move and the release may all have waited in the queue: when the wait begins the
+// button is up and the mouse already away from where it went down. That is a drag, not a click.
+TEST_F(KPlatformTest, AReleaseAwayFromThePressPointIsNoClickEvenWhenItCameBeforeTheWait) {
+    struct Case {
+        const char* name;
+        Point16 mouse; ///< where the mouse is when the wait begins, the button up
+        bool answer;
+    };
+    const Case cases[] = {{"released where pressed", {100, 50}, true},
+                          {"released one pixel up and left", {99, 49}, true},
+                          {"released 40 pixels right", {140, 50}, false},
+                          {"released 30 pixels down", {100, 80}, false}};
+    for (const Case& c : cases) {
+        fPlatform.SetPressPoint({100, 50});
+        fPlatform.SetMouse(c.mouse);
+        fPlatform.SetButtonsDown(false, false);
+        EXPECT_EQ(c.answer, WaitForClickRelease()) << c.name;
+    }
+}
+
 TEST_F(KPlatformTest, TheExtraModifierMakesAPlainClickAtOnce) {
     fPlatform.SetModifierKeys(2);
     const int32_t pauses = fPlatform.CountPauses();

@@ -232,6 +232,30 @@ TEST_F(KTrackerTest, AReleaseOutsideTheViewEndsTheLoopWithoutACommand) {
     }
 }
 
+// A press, a move and the release that all waited together (a quick drag): the tracker begins
+// with the button already up and takes one step to where it went up before it ends. A release
+// that no longer waits (another loop took it) ends the tracker where it began.
+TEST_F(KTrackerTest, ADragWhoseReleaseWaitsEndsWhereTheButtonWentUp) {
+    KView* view = view_test::NewView(fWindow.get(), {10, 20, 60, 90}); // extent {0, 0, 50, 70}
+    const Point32 start{20, 30}, released{25, 50};
+    for (const bool waiting : {true, false}) {
+        TTrackLog log;
+        Platform().SetButtonsDown(false, false);
+        Platform().SetMouse(ScreenPoint(*view, released));
+        Platform().SetMouseUpWaiting(waiting);
+        auto* tracker = new TRecordingTracker("t", log, nullptr, view, start);
+        KTracker* result = Application().TrackMouse(start, {1, 1}, tracker);
+        ASSERT_EQ(tracker, result) << waiting;
+        ASSERT_FALSE(log.steps.empty()) << waiting;
+        EXPECT_EQ(waiting ? 3u : 2u, log.steps.size()) << waiting; // begin, (one step,) end
+        EXPECT_EQ(kTrackEnd, log.steps.back().phase) << waiting;
+        EXPECT_EQ(waiting ? released : start, log.steps.back().current) << waiting;
+        EXPECT_EQ(waiting, tracker->HasMoved()) << waiting;
+        delete result;
+    }
+    Platform().SetMouseUpWaiting(false);
+}
+
 TEST_F(KTrackerTest, AClickWithoutMovementEndsAtTheAnchor) {
     // Movement less than the threshold in both axes is no movement: the end sees the anchor.
     KView* view = view_test::NewView(fWindow.get(), {10, 20, 60, 90}); // extent {0, 0, 50, 70}

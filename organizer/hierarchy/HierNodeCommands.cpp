@@ -79,8 +79,10 @@ TSceneNode* WrapInSceneInstance(TSceneNode* node) {
 
 TInsertNodesCommand::TInsertNodesCommand(HierModule& module, const TPointerList& nodes, TSceneNode* reference,
                                          HierInsertPlace place, HierOpenInWindow open)
-    : KCommand(kInsertNodesCommand, module.GetCommandHandler(), true, true, nullptr), fModule(module),
-      fReference(reference), fBefore(place == HierInsertPlace::Before ? 1 : 0),
+    // The document learns of the change, as of the 3D window's own commands: a scene that took
+    // dropped or inserted nodes is a changed scene (it can be saved, and closing it asks).
+    : KCommand(kInsertNodesCommand, module.GetCommandHandler(), true, true, module.GetCommandHandler()),
+      fModule(module), fReference(reference), fBefore(place == HierInsertPlace::Before ? 1 : 0),
       fOpenInWindow(open == HierOpenInWindow::Yes ? 1 : 0), fSelection(CopyModuleSelection(module)) {
     fNodes.InsertRange(nodes, 1, nodes.Count(), 1);
 }

@@ -113,10 +113,11 @@ TEST_F(Browser, AttachingWithNoStoredPreferencesKeepsTheDefaults) {
     EXPECT_EQ(0, prefs.insertScenesAsInstances) << "scenes arrive as their top-level nodes";
     EXPECT_EQ(1, prefs.showShaderInEditor);
     EXPECT_EQ(0, prefs.addSavedFiles) << "saving does not touch the browser";
-    for (TDynamicArray* list : prefs.familyPaths) {
-        ASSERT_NE(nullptr, list);
-        EXPECT_EQ(0, list->Count());
-    }
+    // The objects, lights and cameras pages show the starter library in the program's folder.
+    const std::vector<std::vector<std::string>> kFolders = {
+        {"\\Library\\Objects"}, {}, {}, {}, {}, {"\\Library\\Lights"}, {"\\Library\\Cameras"}, {}};
+    for (int32_t index = 0; index < kBrowserPageCount; ++index)
+        EXPECT_EQ(kFolders[size_t(index)], Paths(prefs.familyPaths[index])) << "page list " << index;
     // A record of its own has the same defaults.
     const BrowserPrefs own;
     EXPECT_EQ(prefs.viewMode, own.viewMode);
@@ -145,6 +146,7 @@ TEST_F(Browser, ThePrefsKeepFullPathsThroughTheParameterBlock) {
     BrowserPrefs& prefs = module.GetPrefs();
     const std::string longPath = "/" + std::string(200, 'd') + "/Shaders \"wood\"";
     SetPaths(prefs.familyPaths[1], {longPath, "\\Library\\Shaders", "/home/a b/lib"});
+    SetPaths(prefs.familyPaths[0], {}); // an empty list reads back empty
     prefs.viewMode = 2;
     prefs.currentTab = 4;
     prefs.addSavedFiles = 1;

@@ -10,11 +10,15 @@
 #include "components/ModuleInfo.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extension_api/tests/ModuleFamilies.h"
+#include "foundation/KCommand.h"
+#include "foundation/TPointerList.h"
 #include "foundation/tests/support/TempFolder.h"
 #include "framework/KMenu.h"
 #include "organizer/hierarchy/HierModule.h"
+#include "organizer/hierarchy/HierNodeCommands.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/tests/HierTestSupport.h"
+#include "scene/TLightNode.h"
 #include "scene/TTimeManager.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +176,29 @@ TEST_F(HierDocuments, WithoutTheKeyFrameEngineTheTimeLineCommandShowsTheOutline)
     HierPrefs prefs;
     ASSERT_TRUE(ReadHierPrefs(prefs));
     EXPECT_EQ(2, prefs.displayMode);
+}
+
+// Nodes inserted into the scene (the 3D view's drops and Insert post this command) change the
+// document: it can be saved, and closing it asks; undoing the insertion takes the change back.
+TEST_F(HierDocuments, InsertingNodesChangesTheDocumentAndUndoingTakesItBack) {
+    TSceneDocument& document = NewScene();
+    const std::vector<ModuleBase*> organisers = ModulesOf(document, kHierarchyModule);
+    ASSERT_EQ(1u, organisers.size());
+    auto* hierarchy = dynamic_cast<HierModule*>(organisers.front());
+    ASSERT_NE(nullptr, hierarchy);
+    ASSERT_EQ(0, document.GetChangeCount());
+    TPointerList nodes;
+    nodes.Append(NewLightNode('dist'));
+    auto* command =
+        new TInsertNodesCommand(*hierarchy, nodes, document.GetScene()->GetTreeRoot(), HierInsertPlace::LastChild);
+    Application().PerformCommand(command);
+    EXPECT_EQ(1, document.GetChangeCount());
+    KCommand* undone = Application().UndoRedo(kUndoCommand);
+    ASSERT_EQ(command, undone);
+    undone->SetDone(false);
+    undone->NotifyChange();
+    EXPECT_EQ(0, document.GetChangeCount());
+    Application().FreeUndoList();
 }
 
 } // namespace HierDocumentTestFile

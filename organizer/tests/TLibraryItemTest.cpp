@@ -1,13 +1,16 @@
 // organizer/tests/TLibraryItemTest.cpp - library items over real library files: names, type
 // names and comments, what the header gives (kind, comment, preview icons), the default icons,
 // the objects the files hold (scenes as nodes or one instance, shaders), the rendered shader
-// preview and renaming through the retry dialog.
+// preview, renaming through the retry dialog, and the starter library the build writes beside the
+// program.
 #include "organizer/browser/TLibraryItem.h"
 
+#include "components/ExtensionScan.h"
 #include "controls/FileNameDialogs.h"
 #include "controls/KButtonDialog.h"
 #include "controls/KEditText.h"
 #include "foundation/KCommand.h"
+#include "foundation/TDynamicArray.h"
 #include "foundation/ResourceFile.h"
 #include "foundation/TPointerList.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -18,11 +21,14 @@
 #include "framework/KPort.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "image_store/TSharedImage.h"
+#include "organizer/browser/BrowserModule.h"
 #include "organizer/browser/BrowserPages.h"
 #include "organizer/browser/BrowserPrefs.h"
 #include "organizer/browser/TBrowserPage.h"
 #include "organizer/browser/TLibraryFamily.h"
 #include "organizer/tests/BrowserItemTestSupport.h"
+#include "scene/TCameraNode.h"
+#include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
 #include "shading/TShaderNode.h"
 
@@ -350,6 +356,71 @@ TEST_F(LibraryItems, TheSceneToWriteIsTheWholeSceneAndABrokenFileRaises) {
         Load<TSceneLibraryItem>(WriteTextFile("Broken.scn", "3DC {\r\n kind scn\r\n}\r\nsc {\r\n nm \"a\""));
     const auto raised = CatchRaisedFailure([&] { broken->GetObject(); });
     EXPECT_TRUE(raised.has_value()) << "the reader's failure reaches the caller";
+}
+
+// The starter library ------------------------------------------------------------------------------
+
+TEST_F(LibraryItems, TheStarterLibraryInTheDefaultFoldersIsListedAndReadByItsPages) {
+    namespace fs = std::filesystem;
+    // The lights, cameras and primitives the files hold are the program's modules' components.
+    fs::create_directories(fs::path(fFolder.Path()) / "Extensions");
+    for (const char* module : {"Lights", "Cameras", "Primitives"})
+        fs::copy(fs::path(TESSERA_PROGRAM_FOLDER) / "Extensions" / module,
+                 fs::path(fFolder.Path()) / "Extensions" / module, fs::copy_options::recursive);
+    ASSERT_TRUE(ScanExtensionModules(fFolder.Path().c_str(), nullptr));
+    BrowserModule& module = OpenBrowser();
+    struct Case {
+        OSType kind;
+        std::vector<std::string> names;
+        std::vector<OSType> nodes; ///< per top-level node of each file: 'lite', 'came' or 'obj '
+    };
+    const Case kCases[] = {{'litd', {"Distant Light", "Point Light", "Spot Light"}, {'lite'}},
+                           {'camd', {"Conical Camera", "Parallel Camera"}, {'came'}},
+                           {'scn ', {"Lit Sphere"}, {'obj ', 'lite'}}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.names.front());
+        TBrowserPage* page = module.FindPage(c.kind);
+        ASSERT_NE(nullptr, page);
+        // The page's default family is the library's folder in the program's folder.
+        const TDynamicArray* list = module.GetPrefs().familyPaths[PageListIndex(page->GetPageViewId())];
+        ASSERT_EQ(1, list->Count());
+        TString255 folder;
+        ResolveFamilyPath(reinterpret_cast<const char*>(list->Get(1)), TString255(TESSERA_PROGRAM_FOLDER "/"), folder);
+        page->ScanFolder(folder);
+        ASSERT_EQ(1, page->GetFamilies().CountFamilies());
+        TLibraryFamily* family = page->GetFamilies().GetFamily(1);
+        std::vector<std::string> names;
+        for (int32_t i = 1; i <= family->CountItems(); ++i) {
+            TLibraryItem* item = family->GetItem(i);
+            TString255 text;
+            item->GetDisplayName(text);
+            names.push_back(Text(text));
+            EXPECT_EQ(c.kind, item->GetKind());
+            item->GetComment(text);
+            EXPECT_NE(ListItem(18050, 2), Text(text)) << names.back() << " has a comment of its own";
+            auto* nodes = static_cast<TPointerList*>(item->GetObject());
+            ASSERT_NE(nullptr, nodes) << names.back();
+            std::vector<OSType> kinds;
+            std::vector<TMaster*> masters; // of the file's scene: whoever inserts the nodes releases them
+            for (int32_t n = 1; n <= nodes->Count(); ++n) {
+                auto* node = static_cast<TSceneNode*>(nodes->At(n));
+                if (auto* light = dynamic_cast<TLightNode*>(node))
+                    kinds.push_back(light->GetLightComponent() ? 'lite' : 0);
+                else if (auto* camera = dynamic_cast<TCameraNode*>(node))
+                    kinds.push_back(camera->GetCameraComponent() ? 'came' : 0);
+                else if (auto* object = dynamic_cast<TObjectNode*>(node)) {
+                    kinds.push_back(object->GetMaster() ? 'obj ' : 0);
+                    if (object->GetMaster()) masters.push_back(object->GetMaster());
+                } else
+                    kinds.push_back(0);
+            }
+            EXPECT_EQ(c.nodes, kinds) << names.back() << ": its nodes, each with its component or master";
+            DisposeNodes(nodes);
+            for (TMaster* master : masters) master->Release();
+        }
+        EXPECT_EQ(c.names, names);
+        page->GetFamilies().RemoveFamily(family); // its items use the page's caches
+    }
 }
 
 // Renaming ------------------------------------------------------------------------------------------

@@ -329,6 +329,8 @@ bool TranslateWinEvent(KWinEvent& event) {
     case WM_RBUTTONDOWN:
         keys.leftButtonDown = message.message == WM_LBUTTONDOWN;
         keys.rightButtonDown = message.message == WM_RBUTTONDOWN;
+        keys.pressSeen = true;
+        keys.pressPoint = message.pt;
         if (!window || state.componentEvent) {
             dispatch = true;
         } else {

@@ -90,6 +90,8 @@ struct TWinEventState {
     uint16_t pendingByte = 0; ///< the first byte of a double-byte character
     bool leftButtonDown = false;
     bool rightButtonDown = false;
+    bool pressSeen = false;    ///< a button went down in the frame's windows since start
+    POINT pressPoint{};        ///< where it went down last, screen coordinates
     bool frameCapture = false;
     int16_t lastScrollPart = 0; ///< the last part handed to a native scroll bar; 0 none
 };

@@ -169,6 +169,17 @@ bool KWinPlatform::StillDown() {
     return IsMouseStillDown();
 }
 
+bool KWinPlatform::IsMouseUpWaiting() {
+    return IsMouseUpQueued();
+}
+
+bool KWinPlatform::GetPressPoint(Point16& where) {
+    const TWinEventState& events = WinEventState();
+    if (!events.pressSeen) return false;
+    where = {static_cast<int16_t>(events.pressPoint.x), static_cast<int16_t>(events.pressPoint.y)};
+    return true;
+}
+
 KPort* KWinPlatform::NewPort() {
     return NewWinPort();
 }

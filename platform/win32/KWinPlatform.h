@@ -64,6 +64,10 @@ public:
     uint32_t GetModifierKeys() override;
     /// A button is down, no mouse-up is queued and none is waiting (`IsMouseStillDown`).
     bool StillDown() override;
+    /// The screen point of the last button-down message the event translation took.
+    bool GetPressPoint(Point16& where) override;
+    /// A mouse-up event in the application's queue or a button-up message in the frame's.
+    bool IsMouseUpWaiting() override;
     /// A `KWinPixMap`; null when memory is short.
     KPixMap* NewPixMap() override;
     /// A `KWinPort` without a device context (`NewWinPort`).

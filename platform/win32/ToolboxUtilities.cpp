@@ -110,6 +110,16 @@ HFONT GetDefaultGUIFont() {
 
 // Mouse and keyboard --------------------------------------------------------------------------------
 
+bool IsMouseUpQueued() {
+    if (KApplication* application = GetApplication();
+        application && application->HasQueuedEvent(kMouseUpEventNumber, kMouseUpEventType))
+        return true;
+    // Any window's: a release that `WaitMouseUp` put back goes to the window it came for.
+    MSG message{};
+    return PeekMessage(&message, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) ||
+           PeekMessage(&message, nullptr, WM_RBUTTONUP, WM_RBUTTONUP, PM_NOREMOVE);
+}
+
 bool IsMouseStillDown() {
     const TWinEventState& events = WinEventState();
     if (!events.leftButtonDown && !events.rightButtonDown) return false;

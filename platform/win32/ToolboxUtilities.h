@@ -55,6 +55,9 @@ bool WaitMouseUp();
 /// The framework's `StillDown`: true only while a mouse button is down by the event
 /// translation, the application has no queued mouse-up and `WaitMouseUp` finds no button-up.
 bool IsMouseStillDown();
+/// Whether a button's release waits: a mouse-up event in the application's queue or a button-up
+/// message in the thread's queue.
+bool IsMouseUpQueued();
 /// The framework's `GetModifierKeys`: bit 0 Ctrl, bit 2 Alt, bit 3 Shift (held now), bit 4 Caps
 /// Lock toggled; bit 1 never.
 uint32_t ReadModifierKeys();

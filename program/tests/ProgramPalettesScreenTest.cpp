@@ -4,7 +4,8 @@
 // the Win32 platform over the virtual screen (headless): the tool bars made at start-up in the
 // preset workspace that fits the screen, at 1280 x 1024 and at 1024 x 768, where every palette
 // must lie on the screen and clear of the frame's menu bar; and the about box on a true-colour
-// and on an 8-bit screen. The tool bars and the about box are compared with golden images in
+// and on an 8-bit screen. Every tool of every tool bar made and of every 'TBAR' of the resource
+// file has an icon that decodes and fits its button. The tool bars and the about box are compared with golden images in
 // golden/ (TESSERA_UPDATE_GOLDENS=1 rewrites them); each whole screen is left in the working
 // folder as ProgramPalettes<Width>.png and ProgramAbout<Depth>.png to look at.
 #include "app/TSceneApplication.h"
@@ -15,7 +16,10 @@
 
 #include "controls/KWorkspace.h"
 #include "controls/Toolbars.h"
+#include "foundation/Failure.h"
 #include "foundation/KBehavior.h"
+#include "foundation/ResourceFile.h"
+#include "foundation/TPointerList.h"
 #include "framework/KApplication.h"
 #include "framework/KDockManager.h"
 #include "framework/KDockableWindow.h"
@@ -38,6 +42,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ProgramPalettesScreenTestFile {
@@ -180,6 +185,89 @@ void CheckUndockedToolsFloat() {
         gRun.problems += "the undocked tools do not float on the screen: " + Describe(r) + "\n";
 }
 
+/// The size of the icon under `key`, read through the icon cache (which decodes it); {0, 0} when
+/// the icon cannot be had.
+Point16 DecodedIconSize(int32_t key) {
+    int16_t width = 0, height = 0;
+    TFailureFrame frame;
+    try {
+        GetIconCache().GetIconSize(key, width, height);
+        frame.Remove();
+    } catch (const TFailure&) { // reported by the caller
+        return {0, 0};
+    }
+    return {width, height};
+}
+
+/// Whether the icon under `key` decodes and fits a `cell` button; what is wrong is reported as the
+/// icon of `what`.
+void CheckToolIcon(int32_t key, Point16 cell, const std::string& what) {
+    const Point16 size = key != 0 ? DecodedIconSize(key) : Point16{0, 0};
+    if (size.h == 0 || size.v == 0)
+        gRun.problems += what + " has no icon that decodes\n";
+    else if (size.h > cell.h || size.v > cell.v)
+        gRun.problems += what + "'s icon is " + std::to_string(size.h) + " x " + std::to_string(size.v) +
+                         ", larger than its " + std::to_string(cell.h) + " x " + std::to_string(cell.v) +
+                         " button\n";
+}
+
+/// Every tool of every tool bar the program made (the creation tools among them) and of every
+/// 'TBAR' the resource file holds (the bars of windows not open now) shows an icon that decodes
+/// and fits its button.
+void CheckEveryToolsIcon() {
+    TPointerList& toolbars = GetToolbarList();
+    for (int32_t t = 1; t <= toolbars.Count(); ++t) {
+        auto& toolbar = *static_cast<TToolbarView*>(toolbars.At(t));
+        const Point16 cell = toolbar.GetButtonSize();
+        for (int32_t g = 1; g <= toolbar.CountGroups(); ++g)
+            for (const KToolButton& button : toolbar.GetGroup(g)) {
+                std::vector<KToolEntry> entries = button.alternatives;
+                if (entries.empty()) entries.push_back(button.first);
+                for (const KToolEntry& entry : entries)
+                    CheckToolIcon(entry.icon, cell,
+                                  std::string("tool ") + std::to_string(entry.tool) + " \"" + entry.name.GetText() +
+                                      "\" of the tool bar \"" + toolbar.GetName().GetText() + "\"");
+            }
+    }
+    // 'TBAR': name, count, then per entry tool id, key, command and name; ids below 0 are group
+    // and alternative markers. A tool's icon family has the tool's id.
+    const Point16 cell = TToolbarView().GetButtonSize();
+    const int32_t bars = CountResources('TBAR');
+    if (bars < 10) gRun.problems += "only " + std::to_string(bars) + " 'TBAR' resources were found\n";
+    for (int32_t b = 1; b <= bars; ++b) {
+        KResourceRef bar = GetIndexedResource('TBAR', int16_t(b));
+        if (!bar) continue;
+        const uint8_t* bytes = bar->GetData();
+        const size_t size = size_t(bar->GetSize());
+        size_t at = size_t(bytes[0]) + 1;
+        const auto word = [&] { const int16_t w = int16_t(bytes[at] << 8 | bytes[at + 1]); at += 2; return w; };
+        if (at + 2 > size) continue;
+        const int16_t count = word();
+        for (int16_t i = 0; i < count && at + 7 <= size; ++i) {
+            const int16_t tool = word();
+            at += 4; // key, command
+            at += size_t(bytes[at]) + 1;
+            if (tool >= 0)
+                CheckToolIcon(tool, cell, "tool " + std::to_string(tool) + " of 'TBAR' " + std::to_string(bar->GetId()));
+        }
+    }
+}
+
+/// The tools' window that the active 3D window shows holds the new spot light and new camera
+/// tools, enabled.
+void CheckLightAndCameraTools() {
+    KWindow* window = ShownWindowOf(kToolsToolbarIds);
+    auto* toolbar = window ? dynamic_cast<TToolbarView*>(window->FindSubView('tool')) : nullptr;
+    if (!toolbar) return; // reported with the tool bars
+    for (const auto& [tool, name] : {std::pair<int16_t, const char*>{9432, "Spot Light"}, {9433, "Camera"}}) {
+        const KToolEntry* entry = toolbar->FindEntry(tool);
+        if (!entry || !toolbar->HoldsTool(tool, true))
+            gRun.problems += std::string("the tools' window lacks the tool ") + name + "\n";
+        else if (!entry->enabled)
+            gRun.problems += std::string("the tool ") + name + " is dimmed while the 3D window is active\n";
+    }
+}
+
 /// Reports what the run found wrong and ends the test program's copy: 0 when nothing.
 [[noreturn]] void FinishRun() {
     std::fputs(gRun.problems.c_str(), stderr);
@@ -219,6 +307,7 @@ public:
             // Start-up has applied "System Palettes", the preset that fits the screen.
             CheckSystemPalettes();
             CheckPalettesOnScreen(gRun.checked);
+            CheckEveryToolsIcon();
             gRun.step = 10; // painted at the next idle pass
             return false;
         }
@@ -227,6 +316,7 @@ public:
             WriteScreen((fs::current_path() / ("ProgramPalettes" + std::to_string(width) + ".png")).string(),
                         {0, 0, width, winapi::ScreenHeight()});
             WriteToolbars();
+            CheckLightAndCameraTools();
             if (gRun.checked == Palettes::Docked) CheckUndockedToolsFloat();
             gRun.step = gRun.about ? 1 : 2;
             if (gRun.about) {
@@ -345,7 +435,7 @@ TEST(ProgramToolbarsScreen, EachStartUpToolBarDrawsItsIconsWithTheSelectedToolPr
     };
     const Bar kBars[] = {{9500, 16, "ProgramToolbar9500.png"},
                          {3001, 6, "ProgramToolbar3001.png"},
-                         {5000, 3, "ProgramToolbar5000.png"},
+                         {5000, 5, "ProgramToolbar5000.png"},
                          {3002, 2, "ProgramToolbar3002.png"}};
     std::vector<TToolbarView*> toolbars;
     int32_t top = 4;

@@ -747,7 +747,9 @@ resource 'STR#' 5055 {
     "Cancel"
 }
 
-resource 'cicn' 5055 {
+// The caution icon of the alerts. It keeps clear of 5051-5068, the creation tools' buttons (50 +
+// an object's icon id, creationtools.r).
+resource 'cicn' 5040 {
     size 32 32
     colors { "." none  "k" 0x000000  "y" 0xFFE000 }
     rows {
@@ -806,7 +808,7 @@ resource 'View' 5055 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 5055
+            byte 0  short 5040
             short 0
         }
         object "KStaticText" {

@@ -32,11 +32,14 @@ resource 'pMAP' 18000 {
     code 'adds' 'bool' long 0 pstring 32 "Add saved files"
 }
 
-// The defaults: no families, two columns, small icons, the first tab; scenes arrive as their
+// The defaults: the objects, lights and cameras pages show the starter library beside the program
+// (a path that begins with '\' lies in the program's folder; the build writes the library there),
+// the other pages have no families; two columns, small icons, the first tab; scenes arrive as their
 // top-level nodes, a chosen shader shows in the shader editor, saving leaves the browser alone.
 resource 'prfs' 18000 {
-    "fOBJ {\r\n}\r\n" "fSHD {\r\n}\r\n" "fDEF {\r\n}\r\n" "fBEH {\r\n}\r\n"
-    "fLNK {\r\n}\r\n" "fLIT {\r\n}\r\n" "fCAM {\r\n}\r\n" "fRND {\r\n}\r\n"
+    "fOBJ {\r\n s \"\\\\Library\\\\Objects\"\r\n}\r\n" "fSHD {\r\n}\r\n" "fDEF {\r\n}\r\n" "fBEH {\r\n}\r\n"
+    "fLNK {\r\n}\r\n" "fLIT {\r\n s \"\\\\Library\\\\Lights\"\r\n}\r\n"
+    "fCAM {\r\n s \"\\\\Library\\\\Cameras\"\r\n}\r\n" "fRND {\r\n}\r\n"
     "cols 2\r\n" "vmod 1\r\n" "ctab 1\r\n" "inst 0\r\n" "shed 1\r\n" "adds 0\r\n"
 }
 

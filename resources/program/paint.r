@@ -780,7 +780,7 @@ resource 'View' 9851 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 5055
+            byte 0  short 5040
             short 0
         }
         object "KStaticText" {
@@ -831,7 +831,7 @@ resource 'View' 9863 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 5055
+            byte 0  short 5040
             short 0
         }
         object "KStaticText" {
@@ -899,7 +899,7 @@ resource 'View' 9865 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 5055
+            byte 0  short 5040
             short 0
         }
         object "KStaticText" {

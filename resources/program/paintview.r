@@ -291,7 +291,7 @@ resource 'View' 9861 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 5055
+            byte 0  short 5040
             short 0
         }
         object "KStaticText" {
@@ -350,7 +350,7 @@ resource 'View' 9862 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 5055
+            byte 0  short 5040
             short 0
         }
         object "KStaticText" {
@@ -409,7 +409,7 @@ resource 'View' 9866 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 5055
+            byte 0  short 5040
             short 0
         }
         object "KStaticText" {

@@ -357,7 +357,7 @@ resource 'View' 9329 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 5055
+            byte 0  short 5040
             short 0
         }
         object "KStaticText" {
@@ -577,7 +577,7 @@ resource 'View' 5601 {
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 7  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  short 5055
+            byte 0  short 5040
             short 0
         }
         object "KStaticText" {

@@ -93,11 +93,16 @@ resource 'TBAR' 3001 {
     short -1  short 0  short 0  pstring ""
 }
 
-// The tool bar every window module shows unless it has its own ('TBAR' 5000).
+// The tool bar every window module shows unless it has its own ('TBAR' 5000). It holds the new
+// spot light and new camera tools, which the 3D window and the hierarchy enable; the 3D window's
+// registration adds the object catalogue's creation tools before the hand.
 resource 'TBAR' 5000 {
     pstring "Tools: Standard"
-    short 9
+    short 12
     short 9400  short 118  short -1  pstring "Select"
+    short -1  short 0  short 0  pstring ""
+    short 9432  short 0  short -1  pstring "Spot Light"
+    short 9433  short 0  short -1  pstring "Camera"
     short -1  short 0  short 0  pstring ""
     short 9402  short 104  short -1  pstring "Hand"
     // Zooming in and out share the zoom tool's button.

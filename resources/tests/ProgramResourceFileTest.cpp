@@ -1,6 +1,7 @@
 // The resource file beside the program: the error texts and alerts of the failure report, the
 // words of durations, the parameter names, the frame's system menu items, the dock menu and the
-// docking-locked alert, the program's name and the no-drop cursor.
+// docking-locked alert, the program's name, the no-drop cursor and the tool bar buttons of the
+// creation tools.
 #include "foundation/ResourceFile.h"
 #include "framework/KMenu.h"
 
@@ -8,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ProgramResourceFileTestFile {
@@ -180,6 +182,29 @@ TEST(ProgramResourceFile, HoldsTheNoDropCursorWithItsHotSpotOnTheCursor) {
     ASSERT_LT(h, 16);
     const int maskRow = b[32 + 2 * v] << 8 | b[33 + 2 * v];
     EXPECT_NE(0, maskRow & (0x8000 >> h)) << "the hot spot lies where the cursor is drawn";
+}
+
+/// The width and height of 'cicn' `id` (its pixel map's bounds); {0, 0} when it is missing or too
+/// short (a test failure is recorded).
+std::pair<int, int> ColorIconSize(KResourceFile& file, int16_t id) {
+    KResourceRef icon = file.GetResource('cicn', id);
+    EXPECT_TRUE(icon) << "'cicn' " << id;
+    if (!icon || icon->GetSize() < 14) return {0, 0};
+    const uint8_t* b = icon->GetData();
+    auto word = [&](int at) { return int(int16_t(b[at] << 8 | b[at + 1])); };
+    return {word(12) - word(8), word(10) - word(6)}; // bounds at 6: top, left, bottom, right
+}
+
+TEST(ProgramResourceFile, HoldsAButtonOfToolSizeRaisedAndPressedForEveryCreationTool) {
+    std::unique_ptr<KResourceFile, FileCloser> file(OpenResourceFile(TESSERA_DTA_PATH));
+    ASSERT_NE(nullptr, file);
+    // A catalogue item's tool shows the family 50 + the item's icon id: the extrusion (5005), a
+    // plug-in primitive (5009), 3D text (5016), an object waiting for its wizard (5018); the new
+    // light and camera tools show their own ids. Each family's id + 50 is its pressed look.
+    const int16_t kButtons[] = {5005 + 50, 5009 + 50, 5016 + 50, 5018 + 50, 9432, 9433};
+    for (const int16_t button : kButtons)
+        for (const int16_t id : {button, int16_t(button + 50)})
+            EXPECT_EQ(std::make_pair(23, 21), ColorIconSize(*file, id)) << "'cicn' " << id;
 }
 
 } // namespace
