@@ -1,0 +1,181 @@
+// program/tests/userpath/PropertiesPaletteFlows.cpp: the properties palette as a new user meets it
+// in a new scene. Selecting what the scene holds and choosing Window > Properties shows its pages
+// with no alert: the scene's spot light (selected by Ctrl+A in the 3D window), whose light page
+// shows its cone, and a sphere inserted from the hierarchy window (chosen in the Window menu).
+// Typing a value into the transform page's field and pressing Return moves the light in the 3D
+// view, and the Edit menu's Undo item names what it would undo.
+//
+// The palette floats at the place the workspace preset gives it; the flows find it by its caption
+// (a bar of the inactive or active caption colour that starts right of the screen's middle) and
+// reach its tabs and fields from its top-left corner.
+#include "program/tests/userpath/FlowRun.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace PropertiesPaletteFlowsFile {
+
+using namespace userpath;
+
+constexpr Rgb kInactiveCaption = 0x808080;
+constexpr Rgb kBlack = 0x000000;
+constexpr MenuTitle kEditMenu{"Edit", {52, 27}};
+constexpr MenuTitle kInsertMenu{"Insert", {92, 27}};
+
+// The palette's parts from its frame's top-left corner, in the classic metrics: the caption starts
+// 4 pixels in; the Transform tab; the first field of the transform page (the centre's X); the
+// picture of the spot light's cone on the light page.
+constexpr Point kCaptionFromCorner{4, 4};
+constexpr Point kTransformTabFromCorner{68, 26};
+constexpr Point kCentreXFieldFromCorner{112, 103};
+constexpr Rect kConeFromCorner{218, 68, 338, 158};
+// The Undo item is the Edit menu's first row; its name follows the word "Undo".
+constexpr Rect kUndoNameFromMenuCorner{62, 6, 110, 18};
+
+// The palette's frame found by its caption: a bar of caption colour 200 to 400 pixels wide and 10
+// to 20 rows high that starts right of the screen's middle, below the menu bar.
+std::optional<Rect> FindPalette(const Picture& p) {
+    for (int y = kMenuBarBottom; y < 400; ++y)
+        for (int x = kScreenWidth / 2; x < kScreenWidth; ++x) {
+            Rgb colour = p.At({x, y});
+            if (colour != kInactiveCaption && colour != kActiveCaption) continue;
+            if (p.AtOr({x - 1, y}, 0) == colour || p.AtOr({x, y - 1}, 0) == colour) continue;
+            int right = x;
+            while (right < kScreenWidth && p.At({right, y}) == colour) ++right;
+            int bottom = y;
+            while (bottom < kScreenHeight && p.At({x, bottom}) == colour) ++bottom;
+            if (right - x >= 200 && right - x <= 400 && bottom - y >= 10 && bottom - y <= 20) {
+                Point corner = Point{x, y} + Point{-kCaptionFromCorner.x, -kCaptionFromCorner.y};
+                return Rect{corner.x, corner.y, right + 10, corner.y + 300};
+            }
+            x = right;
+        }
+    return std::nullopt;
+}
+
+Point At(const Rect& palette, Point offset) {
+    return Point{palette.left, palette.top} + offset;
+}
+
+// Chooses an item of the Window menu by its first letter (the first such item that is enabled)
+// and Return.
+void ChooseFromWindowMenu(FlowRun& run, KeySym letter, const std::string& item) {
+    run.Click(kWindowMenu.at, "Window on the menu bar");
+    run.WaitFor(kMenuArea, "the Window menu drawn below its title",
+                [&](const Picture& p) { return MenuShown(p, kWindowMenu); });
+    run.Type({letter}, "the first letter of Window > " + item);
+    run.Type({XK_Return}, "Return on Window > " + item);
+}
+
+// What the screen shows of the activation: empty when `front` is still the active window (its
+// caption's left part keeps the active colour: the palette may cover the rest) and no other window
+// is active (an alert would be).
+std::string StillActive(const Picture& p, const ActiveWindow& front) {
+    for (const ActiveWindow& w : p.FindActiveWindows(kBelowMenuBar))
+        if (!(w.frame == front.frame)) return "another window (an alert?) is active at " + ToString(w.frame);
+    const Rect left{front.caption.left, front.caption.top, front.caption.left + 100, front.caption.bottom};
+    double active = p.ShareOf(kActiveCaption, left);
+    return active >= 0.5 ? std::string() : "the front window's caption is " + Percent(active) + " active";
+}
+
+// Window > Properties: waits for the palette and answers its frame. While it comes up and for a
+// while after, `front` stays the active window (an alert would take the activation).
+Rect OpenPalette(FlowRun& run, const ActiveWindow& front) {
+    ChooseFromWindowMenu(run, XK_p, "Properties");
+    Rect palette;
+    run.WaitFor(kBelowMenuBar, "the properties palette shown, and no alert", [&](const Picture& p) -> std::string {
+        if (std::string seen = StillActive(p, front); !seen.empty()) return seen;
+        if (auto found = FindPalette(p)) {
+            palette = *found;
+            return {};
+        }
+        return "no palette caption shows right of the screen's middle";
+    });
+    run.WaitForStill(palette);
+    run.ExpectKept(kBelowMenuBar, "no alert over the palette",
+                   [&](const Picture& p) { return StillActive(p, front); });
+    return palette;
+}
+
+// The scene's spot light, selected with Ctrl+A in the 3D window: Window > Properties shows its
+// light page with the cone. On the Transform tab, its first field takes "20" and Return applies it:
+// the light moves in the 3D view, and the Edit menu's Undo item names the change.
+void TypingInTheTransformPageMovesTheLightAndUndoNamesIt(FlowRun& run) {
+    run.Start();
+    const ActiveWindow scene = run.Front();
+    run.Type({XK_Control_L, XK_a}, "Ctrl+A in the 3D window (the light)");
+    const Rect palette = OpenPalette(run, scene);
+    const Rect cone = kConeFromCorner.Offset({palette.left, palette.top});
+    run.WaitFor(cone, "the light page's picture of the spot light's cone", [&](const Picture& p) {
+        double black = p.ShareOf(kBlack, cone);
+        return black >= 0.3 ? std::string() : "the picture's place is " + Percent(black) + " black";
+    });
+
+    run.Click(At(palette, kTransformTabFromCorner), "the palette's Transform tab");
+    const Point field = At(palette, kCentreXFieldFromCorner);
+    run.WaitForStill(palette);
+    const Rect view{scene.frame.left + 4, scene.caption.bottom + 20, palette.left - 4, scene.frame.bottom - 30};
+    const Picture before = run.WaitForStill(view);
+    run.Click(field, "the transform page's first field (the centre's X)");
+    run.Type({XK_Control_L, XK_a}, "Ctrl+A in the field");
+    run.TypeText("20", "the field");
+    run.Type({XK_Return}, "Return in the palette");
+    run.WaitFor(view, "the light moved in the 3D view", [&](const Picture& p) {
+        return p.CountDifferences(before, view) > 0 ? std::string() : "the 3D view shows what it showed before";
+    });
+
+    run.Click(kEditMenu.at, "Edit on the menu bar");
+    Rect menu;
+    run.WaitFor(kMenuArea, "the Edit menu drawn below its title", [&](const Picture& p) {
+        return MenuShown(p, kEditMenu, &menu);
+    });
+    const Rect name = kUndoNameFromMenuCorner.Offset({menu.left, menu.top});
+    run.WaitFor(name, "the Undo item naming the change after the word Undo", [&](const Picture& p) {
+        double face = p.ShareOf(kFace, name);
+        return face < 0.97 ? std::string() : "nothing follows the word Undo";
+    });
+    run.Type({XK_Escape}, "Escape in the Edit menu");
+}
+
+// A sphere inserted from the hierarchy window (Window > the scene's hierarchy, Insert > Sphere) is
+// selected: Window > Properties shows its pages, with no alert.
+void APrimitivesPropertiesShowWithoutAnAlert(FlowRun& run) {
+    run.Start();
+    // The hierarchy window is the first window of the scene in the Window menu ("Untitled 1").
+    const Picture start = run.WaitForStill(kBelowMenuBar);
+    ChooseFromWindowMenu(run, XK_u, "the scene's hierarchy window");
+    ActiveWindow hierarchy;
+    run.WaitFor(kBelowMenuBar, "the hierarchy window active", [&](const Picture& p) -> std::string {
+        auto windows = p.FindActiveWindows(kBelowMenuBar);
+        if (windows.size() != 1) return std::to_string(windows.size()) + " windows are active";
+        // It may lie where the 3D window lies: then what it shows tells it from the 3D window.
+        if (windows[0].frame == run.Front().frame && p.CountDifferences(start, windows[0].frame) < 1000)
+            return "the 3D window is still active";
+        hierarchy = windows[0];
+        return {};
+    });
+    const Picture before = run.WaitForStill(hierarchy.frame);
+    run.Click(kInsertMenu.at, "Insert on the menu bar");
+    run.WaitFor(kMenuArea, "the Insert menu drawn below its title",
+                [&](const Picture& p) { return MenuShown(p, kInsertMenu); });
+    run.Type({XK_s}, "S in the Insert menu (Sphere)");
+    run.WaitFor(hierarchy.frame, "the sphere in the hierarchy", [&](const Picture& p) {
+        return p.CountDifferences(before, hierarchy.frame) > 0 ? std::string() : "the hierarchy shows what it did";
+    });
+    run.WaitForStill(hierarchy.frame);
+    OpenPalette(run, hierarchy);
+}
+
+const Flow kFlows[] = {
+    {"TypingInTheTransformPageMovesTheLightAndUndoNamesIt", TypingInTheTransformPageMovesTheLightAndUndoNamesIt},
+    {"APrimitivesPropertiesShowWithoutAnAlert", APrimitivesPropertiesShowWithoutAnAlert},
+};
+
+USERPATH_FLOWS(PropertiesPalette, kFlows);
+
+} // namespace PropertiesPaletteFlowsFile
