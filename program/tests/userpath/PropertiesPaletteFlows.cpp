@@ -1,7 +1,8 @@
 // program/tests/userpath/PropertiesPaletteFlows.cpp: the properties palette as a new user meets it
 // in a new scene. Selecting what the scene holds and choosing Window > Properties shows its pages
 // with no alert: the scene's spot light (selected by Ctrl+A in the 3D window), whose light page
-// shows its cone, and a sphere inserted from the hierarchy window (chosen in the Window menu).
+// shows its cone; a sphere inserted from the hierarchy window (chosen in the Window menu), and
+// from there the light, the camera, and the light turned into each other kind of light.
 // Typing a value into the transform page's field and pressing Return moves the light in the 3D
 // view, and the Edit menu's Undo item names what it would undo.
 //
@@ -34,6 +35,9 @@ constexpr Point kCaptionFromCorner{4, 4};
 constexpr Point kTransformTabFromCorner{68, 26};
 constexpr Point kCentreXFieldFromCorner{112, 103};
 constexpr Rect kConeFromCorner{218, 68, 338, 158};
+// The light page's popup of light kinds (Distant, Point, Spot) and the palette's Apply button.
+constexpr Point kLightKindFromCorner{200, 52};
+constexpr Point kApplyFromCorner{331, 317};
 // The Undo item is the Edit menu's first row; its name follows the word "Undo".
 constexpr Rect kUndoNameFromMenuCorner{62, 6, 110, 18};
 
@@ -102,6 +106,21 @@ Rect OpenPalette(FlowRun& run, const ActiveWindow& front) {
     return palette;
 }
 
+// Waits until the palette shows something else than `before` (it followed the user's step),
+// with `front` still the active window and no alert, then watches for an alert a while longer.
+// Answers what the palette shows.
+Picture ExpectPaletteFollows(FlowRun& run, const ActiveWindow& front, const Rect& palette, const Picture& before,
+                             const std::string& what) {
+    run.WaitFor(kBelowMenuBar, "the palette showing " + what + ", and no alert", [&](const Picture& p) {
+        if (std::string seen = StillActive(p, front); !seen.empty()) return seen;
+        return p.CountDifferences(before, palette) > 0 ? std::string() : "the palette shows what it showed";
+    });
+    run.WaitForStill(palette);
+    run.ExpectKept(kBelowMenuBar, "no alert over the palette showing " + what,
+                   [&](const Picture& p) { return StillActive(p, front); });
+    return run.WaitForStill(palette);
+}
+
 // The scene's spot light, selected with Ctrl+A in the 3D window: Window > Properties shows its
 // light page with the cone. On the Transform tab, its first field takes "20" and Return applies it:
 // the light moves in the 3D view, and the Edit menu's Undo item names the change.
@@ -143,8 +162,10 @@ void TypingInTheTransformPageMovesTheLightAndUndoNamesIt(FlowRun& run) {
 }
 
 // A sphere inserted from the hierarchy window (Window > the scene's hierarchy, Insert > Sphere) is
-// selected: Window > Properties shows its pages, with no alert.
-void APrimitivesPropertiesShowWithoutAnAlert(FlowRun& run) {
+// selected: Window > Properties shows its pages, with no alert. So do the light and the camera,
+// selected with the arrow keys in the hierarchy, and the light turned into a point light and into
+// a distant light on its light page.
+void EachNodeKindsPropertiesShowWithoutAnAlert(FlowRun& run) {
     run.Start();
     // The hierarchy window is the first window of the scene in the Window menu ("Untitled 1").
     const Picture start = run.WaitForStill(kBelowMenuBar);
@@ -168,12 +189,31 @@ void APrimitivesPropertiesShowWithoutAnAlert(FlowRun& run) {
         return p.CountDifferences(before, hierarchy.frame) > 0 ? std::string() : "the hierarchy shows what it did";
     });
     run.WaitForStill(hierarchy.frame);
-    OpenPalette(run, hierarchy);
+    const Rect palette = OpenPalette(run, hierarchy);
+    Picture shown = run.WaitForStill(palette);
+
+    // Up in the hierarchy selects the node above: the light, then the camera.
+    run.Type({XK_Up}, "Up in the hierarchy (the light)");
+    shown = ExpectPaletteFollows(run, hierarchy, palette, shown, "the light's pages");
+    run.Type({XK_Up}, "Up in the hierarchy (the camera)");
+    shown = ExpectPaletteFollows(run, hierarchy, palette, shown, "the camera's pages");
+    run.Type({XK_Down}, "Down in the hierarchy (the light again)");
+    shown = ExpectPaletteFollows(run, hierarchy, palette, shown, "the light's pages");
+
+    // The light page's popup turns the spot light into a point light, then into a distant one.
+    for (const char* kind : {"point", "distant"}) {
+        run.Click(At(palette, kLightKindFromCorner), "the light page's popup of light kinds");
+        run.Type({XK_Up}, "Up in the popup of light kinds");
+        run.Type({XK_Return}, std::string("Return in the popup of light kinds (") + kind + ")");
+        run.WaitForStill(palette);
+        run.Click(At(palette, kApplyFromCorner), "the palette's Apply button");
+        shown = ExpectPaletteFollows(run, hierarchy, palette, shown, std::string("a ") + kind + " light's page");
+    }
 }
 
 const Flow kFlows[] = {
     {"TypingInTheTransformPageMovesTheLightAndUndoNamesIt", TypingInTheTransformPageMovesTheLightAndUndoNamesIt},
-    {"APrimitivesPropertiesShowWithoutAnAlert", APrimitivesPropertiesShowWithoutAnAlert},
+    {"EachNodeKindsPropertiesShowWithoutAnAlert", EachNodeKindsPropertiesShowWithoutAnAlert},
 };
 
 USERPATH_FLOWS(PropertiesPalette, kFlows);
