@@ -2,7 +2,8 @@
 // in a new scene. Selecting what the scene holds and choosing Window > Properties shows its pages
 // with no alert: the scene's spot light (selected by Ctrl+A in the 3D window), whose light page
 // shows its cone; a sphere inserted from the hierarchy window (chosen in the Window menu), and
-// from there the light, the camera, and the light turned into each other kind of light.
+// from there the light, the camera, the light turned into each other kind of light, and a new
+// extrusion.
 // Typing a value into the transform page's field and pressing Return moves the light in the 3D
 // view, and the Edit menu's Undo item names what it would undo.
 //
@@ -76,15 +77,23 @@ void ChooseFromWindowMenu(FlowRun& run, KeySym letter, const std::string& item) 
     run.Type({XK_Return}, "Return on Window > " + item);
 }
 
-// What the screen shows of the activation: empty when `front` is still the active window (its
-// caption's left part keeps the active colour: the palette may cover the rest) and no other window
+// What the screen shows of the activation: empty when one of `fronts` is the active window (its
+// caption's left part has the active colour: the palette may cover the rest) and no other window
 // is active (an alert would be).
+std::string StillActive(const Picture& p, const std::vector<ActiveWindow>& fronts) {
+    for (const ActiveWindow& w : p.FindActiveWindows(kBelowMenuBar)) {
+        bool known = false;
+        for (const ActiveWindow& front : fronts) known = known || w.frame == front.frame;
+        if (!known) return "another window (an alert?) is active at " + ToString(w.frame);
+    }
+    for (const ActiveWindow& front : fronts) {
+        const Rect left{front.caption.left, front.caption.top, front.caption.left + 100, front.caption.bottom};
+        if (p.ShareOf(kActiveCaption, left) >= 0.5) return {};
+    }
+    return "the caption of the window in front is not active";
+}
 std::string StillActive(const Picture& p, const ActiveWindow& front) {
-    for (const ActiveWindow& w : p.FindActiveWindows(kBelowMenuBar))
-        if (!(w.frame == front.frame)) return "another window (an alert?) is active at " + ToString(w.frame);
-    const Rect left{front.caption.left, front.caption.top, front.caption.left + 100, front.caption.bottom};
-    double active = p.ShareOf(kActiveCaption, left);
-    return active >= 0.5 ? std::string() : "the front window's caption is " + Percent(active) + " active";
+    return StillActive(p, std::vector<ActiveWindow>{front});
 }
 
 // Window > Properties: waits for the palette and answers its frame. While it comes up and for a
@@ -107,17 +116,17 @@ Rect OpenPalette(FlowRun& run, const ActiveWindow& front) {
 }
 
 // Waits until the palette shows something else than `before` (it followed the user's step),
-// with `front` still the active window and no alert, then watches for an alert a while longer.
+// with one of `fronts` the active window and no alert, then watches for an alert a while longer.
 // Answers what the palette shows.
-Picture ExpectPaletteFollows(FlowRun& run, const ActiveWindow& front, const Rect& palette, const Picture& before,
-                             const std::string& what) {
+Picture ExpectPaletteFollows(FlowRun& run, const std::vector<ActiveWindow>& fronts, const Rect& palette,
+                             const Picture& before, const std::string& what) {
     run.WaitFor(kBelowMenuBar, "the palette showing " + what + ", and no alert", [&](const Picture& p) {
-        if (std::string seen = StillActive(p, front); !seen.empty()) return seen;
+        if (std::string seen = StillActive(p, fronts); !seen.empty()) return seen;
         return p.CountDifferences(before, palette) > 0 ? std::string() : "the palette shows what it showed";
     });
     run.WaitForStill(palette);
     run.ExpectKept(kBelowMenuBar, "no alert over the palette showing " + what,
-                   [&](const Picture& p) { return StillActive(p, front); });
+                   [&](const Picture& p) { return StillActive(p, fronts); });
     return run.WaitForStill(palette);
 }
 
@@ -163,8 +172,8 @@ void TypingInTheTransformPageMovesTheLightAndUndoNamesIt(FlowRun& run) {
 
 // A sphere inserted from the hierarchy window (Window > the scene's hierarchy, Insert > Sphere) is
 // selected: Window > Properties shows its pages, with no alert. So do the light and the camera,
-// selected with the arrow keys in the hierarchy, and the light turned into a point light and into
-// a distant light on its light page.
+// selected with the arrow keys in the hierarchy, the light turned into a point light and into a
+// distant light on its light page, and a new extrusion in its modeler.
 void EachNodeKindsPropertiesShowWithoutAnAlert(FlowRun& run) {
     run.Start();
     // The hierarchy window is the first window of the scene in the Window menu ("Untitled 1").
@@ -194,21 +203,41 @@ void EachNodeKindsPropertiesShowWithoutAnAlert(FlowRun& run) {
 
     // Up in the hierarchy selects the node above: the light, then the camera.
     run.Type({XK_Up}, "Up in the hierarchy (the light)");
-    shown = ExpectPaletteFollows(run, hierarchy, palette, shown, "the light's pages");
+    shown = ExpectPaletteFollows(run, {hierarchy}, palette, shown, "the light's pages");
     run.Type({XK_Up}, "Up in the hierarchy (the camera)");
-    shown = ExpectPaletteFollows(run, hierarchy, palette, shown, "the camera's pages");
+    shown = ExpectPaletteFollows(run, {hierarchy}, palette, shown, "the camera's pages");
     run.Type({XK_Down}, "Down in the hierarchy (the light again)");
-    shown = ExpectPaletteFollows(run, hierarchy, palette, shown, "the light's pages");
+    shown = ExpectPaletteFollows(run, {hierarchy}, palette, shown, "the light's pages");
 
     // The light page's popup turns the spot light into a point light, then into a distant one.
     for (const char* kind : {"point", "distant"}) {
-        run.Click(At(palette, kLightKindFromCorner), "the light page's popup of light kinds");
+        const Point popup = At(palette, kLightKindFromCorner);
+        const Rect list{popup.x - 30, popup.y + 10, popup.x + 50, popup.y + 60};
+        const Picture closed = run.WaitForStill(list);
+        run.Click(popup, "the light page's popup of light kinds");
+        run.WaitFor(list, "the popup's list of light kinds open", [&](const Picture& p) {
+            return p.CountDifferences(closed, list) > 0 ? std::string() : "it shows what it showed";
+        });
         run.Type({XK_Up}, "Up in the popup of light kinds");
         run.Type({XK_Return}, std::string("Return in the popup of light kinds (") + kind + ")");
         run.WaitForStill(palette);
         run.Click(At(palette, kApplyFromCorner), "the palette's Apply button");
-        shown = ExpectPaletteFollows(run, hierarchy, palette, shown, std::string("a ") + kind + " light's page");
+        shown = ExpectPaletteFollows(run, {hierarchy}, palette, shown, std::string("a ") + kind + " light's page");
     }
+
+    // Insert > Extrusion names the new object (Return takes the proposed name) and opens it in the
+    // extrusion modeler in the 3D window: the palette shows the modeler's own properties. The
+    // hierarchy window takes the menus again first (the palette took the clicks): a click into
+    // the empty part of its tree.
+    run.Click(Point{hierarchy.frame.left + 200, hierarchy.frame.bottom - 100}, "the hierarchy's empty tree area");
+    run.WaitForStill(kBelowMenuBar);
+    run.Click(kInsertMenu.at, "Insert on the menu bar");
+    run.WaitFor(kMenuArea, "the Insert menu drawn below its title",
+                [&](const Picture& p) { return MenuShown(p, kInsertMenu); });
+    run.Type({XK_e}, "E in the Insert menu (Extrusion)");
+    run.WaitForNewWindow({hierarchy.frame, run.Front().frame}, "the new object's name dialog");
+    run.Type({XK_Return}, "Return in the name dialog");
+    ExpectPaletteFollows(run, {hierarchy, run.Front()}, palette, shown, "the extrusion modeler's properties");
 }
 
 const Flow kFlows[] = {
