@@ -3,7 +3,7 @@
 // with no alert: the scene's spot light (selected by Ctrl+A in the 3D window), whose light page
 // shows its cone; a sphere inserted from the hierarchy window (chosen in the Window menu), and
 // from there the light, the camera, the light turned into each other kind of light, and a new
-// extrusion.
+// extrusion; the sphere's mapping page shows its popup of mapping kinds.
 // Typing a value into the transform page's field and pressing Return moves the light in the 3D
 // view, and the Edit menu's Undo item names what it would undo.
 //
@@ -36,6 +36,11 @@ constexpr Point kCaptionFromCorner{4, 4};
 constexpr Point kTransformTabFromCorner{68, 26};
 constexpr Point kCentreXFieldFromCorner{112, 103};
 constexpr Rect kConeFromCorner{218, 68, 338, 158};
+// The Mapping tab of an object's pages, and the mapping page's popup of mapping kinds at its top.
+constexpr Point kMappingTabFromCorner{155, 26};
+constexpr Rect kMappingPopupFromCorner{30, 39, 180, 56};
+// The blue of the own UV space's icon (a checker of blue and white squares).
+constexpr Rgb kUVIconBlue = 0x3366CC;
 // The light page's popup of light kinds (Distant, Point, Spot) and the palette's Apply button.
 constexpr Point kLightKindFromCorner{200, 52};
 constexpr Point kApplyFromCorner{331, 317};
@@ -170,11 +175,10 @@ void TypingInTheTransformPageMovesTheLightAndUndoNamesIt(FlowRun& run) {
     run.Type({XK_Escape}, "Escape in the Edit menu");
 }
 
-// A sphere inserted from the hierarchy window (Window > the scene's hierarchy, Insert > Sphere) is
-// selected: Window > Properties shows its pages, with no alert. So do the light and the camera,
-// selected with the arrow keys in the hierarchy, the light turned into a point light and into a
-// distant light on its light page, and a new extrusion in its modeler.
-void EachNodeKindsPropertiesShowWithoutAnAlert(FlowRun& run) {
+// Starts the program, makes the scene's hierarchy window active (the first window of the scene in
+// the Window menu, "Untitled 1") and inserts a sphere there (Insert > Sphere), which is then
+// selected. Answers the hierarchy window.
+ActiveWindow InsertASphereFromTheHierarchy(FlowRun& run) {
     run.Start();
     // The hierarchy window is the first window of the scene in the Window menu ("Untitled 1").
     const Picture start = run.WaitForStill(kBelowMenuBar);
@@ -198,6 +202,15 @@ void EachNodeKindsPropertiesShowWithoutAnAlert(FlowRun& run) {
         return p.CountDifferences(before, hierarchy.frame) > 0 ? std::string() : "the hierarchy shows what it did";
     });
     run.WaitForStill(hierarchy.frame);
+    return hierarchy;
+}
+
+// A sphere inserted from the hierarchy window (Window > the scene's hierarchy, Insert > Sphere) is
+// selected: Window > Properties shows its pages, with no alert. So do the light and the camera,
+// selected with the arrow keys in the hierarchy, the light turned into a point light and into a
+// distant light on its light page, and a new extrusion in its modeler.
+void EachNodeKindsPropertiesShowWithoutAnAlert(FlowRun& run) {
+    const ActiveWindow hierarchy = InsertASphereFromTheHierarchy(run);
     const Rect palette = OpenPalette(run, hierarchy);
     Picture shown = run.WaitForStill(palette);
 
@@ -240,9 +253,23 @@ void EachNodeKindsPropertiesShowWithoutAnAlert(FlowRun& run) {
     ExpectPaletteFollows(run, {hierarchy, run.Front()}, palette, shown, "the extrusion modeler's properties");
 }
 
+// The sphere's mapping page shows its popup of mapping kinds, the object's own UV space chosen.
+void APrimitivesMappingPageShowsItsPopupOfMappingKinds(FlowRun& run) {
+    const ActiveWindow hierarchy = InsertASphereFromTheHierarchy(run);
+    const Rect palette = OpenPalette(run, hierarchy);
+    run.Click(At(palette, kMappingTabFromCorner), "the palette's Mapping tab");
+    const Rect mapping = kMappingPopupFromCorner.Offset({palette.left, palette.top});
+    run.WaitFor(mapping, "the mapping page's popup of mapping kinds with the own UV space's icon",
+                [&](const Picture& p) {
+                    long blue = long(p.ShareOf(kUVIconBlue, mapping) * mapping.Width() * mapping.Height() + 0.5);
+                    return blue >= 40 ? std::string() : std::to_string(blue) + " pixels of the icon's blue show";
+                });
+}
+
 const Flow kFlows[] = {
     {"TypingInTheTransformPageMovesTheLightAndUndoNamesIt", TypingInTheTransformPageMovesTheLightAndUndoNamesIt},
     {"EachNodeKindsPropertiesShowWithoutAnAlert", EachNodeKindsPropertiesShowWithoutAnAlert},
+    {"APrimitivesMappingPageShowsItsPopupOfMappingKinds", APrimitivesMappingPageShowsItsPopupOfMappingKinds},
 };
 
 USERPATH_FLOWS(PropertiesPalette, kFlows);
