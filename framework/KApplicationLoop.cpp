@@ -130,6 +130,11 @@ void KApplication::ProcessNextEvent() {
         Failure(number, message);
         return;
     }
+    // No tracker outlives a failure: the press a queued drag would follow was cut short (the
+    // failure's alert takes the button's release), so the drag would wait for a release that
+    // never comes.
+    fEventQueue.RemoveIf([](KPostedEvent* event, void*) { return event->IsMouseCommand(); }, nullptr,
+                         FreeIfFreedWhenDone);
     TFailureFrame report;
     try {
         if (number != 0) ReportFailure(number, message);
