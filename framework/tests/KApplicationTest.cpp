@@ -2,6 +2,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/CoThreads.h"
+#include "foundation/DeferredFailure.h"
 #include "foundation/FailureAlert.h"
 #include "foundation/KEvent.h"
 #include "foundation/Memory.h"
@@ -397,6 +398,27 @@ TEST(KApplication, NoTrackerOutlivesAReportedFailure) {
         EXPECT_EQ(std::vector<int16_t>{-30003}, application->reported);
         delete application;
     }
+}
+
+TEST(KApplication, AFailureKeptWhereItCouldNotBeRaisedIsReportedAfterItsEvent) {
+    // A block deleted twice keeps its failure (a delete-expression may not raise): the event
+    // goes on, the failure is reported when it ends, and the loop goes on.
+    THeadlessPlatform platform("/nowhere/tessera");
+    TAlertRecorder alerts;
+    auto* application = new TRecordingApplication(platform);
+    application->SetOpenUntitledAtStart(false);
+    std::vector<std::string> ran;
+    application->PostEvent(new TTestEvent(64, [&] {
+        DeferFailure(-9, 0);
+        ran.push_back("event goes on");
+    }));
+    application->PostEvent(new TTestEvent(64, [&] { ran.push_back("next"); }));
+    application->PostEvent(new KQuitCommand);
+    application->Run();
+    EXPECT_EQ((std::vector<std::string>{"event goes on", "next"}), ran);
+    EXPECT_EQ(std::vector<int16_t>{-9}, application->reported);
+    EXPECT_EQ(1u, alerts.Count());
+    delete application;
 }
 
 TEST(KApplication, SilentFailureIsNotShown) {
