@@ -266,7 +266,9 @@ LRESULT MenuFilterHook(int code, WPARAM wParam, LPARAM lParam) {
         keys.leftButtonDown = false;
         keys.rightButtonDown = false;
         if (keys.frameCapture) {
-            ReleaseCapture();
+            // Only the frame's own capture: a control of the dialog that captured the mouse for
+            // its own press (a push button) needs it to take the release as its click.
+            if (GetCapture() == state.frameWindow) ReleaseCapture();
             ClearFrameCaptureFlag();
         }
     }

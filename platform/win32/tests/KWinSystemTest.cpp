@@ -395,6 +395,17 @@ TEST_F(MenuHook, AButtonUpThatAModalLoopTakesEndsThePress) {
         EXPECT_FALSE(WinEventState().frameCapture);
         EXPECT_EQ(nullptr, GetCapture());
     }
+    // A control of the loop's dialog that captured the mouse for its own press keeps the capture
+    // it needs to take the release as its click; the frame's stale capture flag goes.
+    WinEventState().leftButtonDown = true;
+    SetFrameCaptureFlag();
+    SetCapture(window);
+    MSG release{window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5), GetTickCount(), {}};
+    EXPECT_EQ(0, Hook(MSGF_DIALOGBOX, release));
+    EXPECT_FALSE(IsMouseStillDown());
+    EXPECT_FALSE(WinEventState().frameCapture);
+    EXPECT_EQ(window, GetCapture());
+    ReleaseCapture();
 }
 
 } // namespace
