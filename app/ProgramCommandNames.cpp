@@ -17,7 +17,19 @@ std::vector<int32_t>& NamedNumbers() {
     return numbers;
 }
 
+using TNamer = const TString* (*)(KCommand*);
+
+std::vector<TNamer>& AddedNamers() {
+    static std::vector<TNamer> namers;
+    return namers;
+}
+
 } // namespace
+
+void AddProgramCommandNamer(TNamer namer) {
+    std::vector<TNamer>& namers = AddedNamers();
+    if (namer && std::find(namers.begin(), namers.end(), namer) == namers.end()) namers.push_back(namer);
+}
 
 void AddProgramCommandName(int32_t number) {
     std::vector<int32_t>& numbers = NamedNumbers();
@@ -27,6 +39,8 @@ void AddProgramCommandName(int32_t number) {
 const TString* NameOfProgramCommand(KCommand* command) {
     if (!command) return nullptr;
     if (const TString* own = NameOfExtensionCommand(command)) return own;
+    for (TNamer namer : AddedNamers())
+        if (const TString* named = namer(command)) return named;
     const int32_t number = command->GetCommandNumber();
     const std::vector<int32_t>& numbers = NamedNumbers();
     if (number < -32768 || number > 32767 ||

@@ -2,6 +2,7 @@
 // low-memory handler, the replaced global operator new and delete, and the byte routines.
 #include "foundation/Memory.h"
 
+#include "foundation/DeferredFailure.h"
 #include "foundation/Failure.h"
 #include "foundation/detail/PoolDirectory.h"
 
@@ -586,10 +587,21 @@ __attribute__((noinline)) void CacheFreedBlockSlow(TBlockHeader* header, int c) 
     cc->slots[cc->count++] = header;
 }
 
+/// How a block that cannot be freed (freed already, or no block) is refused: a failure raised, or
+/// kept for the thread (a delete-expression may not raise).
+enum class OnBadFree { Raise, Defer };
+
+void RefuseFree(int16_t number, OnBadFree how) {
+    if (how == OnBadFree::Defer)
+        DeferFailure(number, 0);
+    else
+        Failure(number, 0);
+}
+
 /// Frees a pooled block into the thread's cache, or into its chunk when the thread has none.
-inline void FreePooledBlock(TBlockHeader* header) {
-    if (!ChunkOfPooledBlock(header)) return Failure(kNotABlock, 0);
-    if (!MarkFree(header)) return Failure(kFreedTwice, 0); // another thread freed it first
+inline void FreePooledBlock(TBlockHeader* header, OnBadFree how) {
+    if (!ChunkOfPooledBlock(header)) return RefuseFree(kNotABlock, how);
+    if (!MarkFree(header)) return RefuseFree(kFreedTwice, how); // another thread freed it first
     const int c = header->classIndex;
     if (gDebugMode.load(std::memory_order_relaxed)) std::memset(header + 1, 0xFD, gDirectory.shapes[c].blockSize);
     if (TThreadCache* cache = tCache) {
@@ -684,26 +696,34 @@ void* AllocBlock(size_t count) {
     return AllocBlockOr(count, OnFailure::Raise);
 }
 
-void FreeBlock(void* block) {
+namespace {
+
+inline void FreeBlockOr(void* block, OnBadFree how) {
     if (!block) return;
     TBlockHeader* header = HeaderOf(block);
     switch (LoadTag(header)) {
     case kPooledInUse:
-        FreePooledBlock(header);
+        FreePooledBlock(header, how);
         return;
     case kLargeInUse: {
         void* system = SystemBlockOf(block);
-        if (!system) return Failure(kNotABlock, 0);
+        if (!system) return RefuseFree(kNotABlock, how);
         header->tag = kLargeFree;
         FreeGlobalMemory(system);
         return;
     }
     case kLargeFree:
     case kPooledFree:
-        return Failure(kFreedTwice, 0);
+        return RefuseFree(kFreedTwice, how);
     default:
-        return Failure(kNotABlock, 0);
+        return RefuseFree(kNotABlock, how);
     }
+}
+
+} // namespace
+
+void FreeBlock(void* block) {
+    FreeBlockOr(block, OnBadFree::Raise);
 }
 
 void* NewZeroedBlock(size_t count, size_t size) {
@@ -979,38 +999,38 @@ void* operator new[](size_t count, std::align_val_t alignment, const std::nothro
 }
 
 void operator delete(void* block) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }
 void operator delete[](void* block) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }
 void operator delete(void* block, const std::nothrow_t&) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }
 void operator delete(void* block, size_t) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }
 void operator delete[](void* block, size_t) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }
 void operator delete(void* block, std::align_val_t) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }
 void operator delete[](void* block, std::align_val_t) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }
 void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }
 void operator delete(void* block, size_t, std::align_val_t) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }
 void operator delete[](void* block, size_t, std::align_val_t) noexcept {
-    FreeBlock(block);
+    FreeBlockOr(block, OnBadFree::Defer);
 }

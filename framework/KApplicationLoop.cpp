@@ -3,6 +3,7 @@
 #include "framework/KApplication.h"
 
 #include "foundation/CoThreads.h"
+#include "foundation/DeferredFailure.h"
 #include "foundation/Failure.h"
 #include "foundation/FailureAlert.h"
 #include "foundation/KBehavior.h"
@@ -113,6 +114,9 @@ void KApplication::ProcessNextEvent() {
                     }
                 } freeAfter{event, freeHere};
                 event->Process();
+                // A failure that could not be raised where it happened (a block freed twice by a
+                // delete-expression) is reported as the event's.
+                RaiseDeferredFailure();
                 if (setUpMenus && !fQuit) PostMenuSetupEvent();
             }
             --fProcessingDepth;
@@ -130,6 +134,11 @@ void KApplication::ProcessNextEvent() {
         Failure(number, message);
         return;
     }
+    // No tracker outlives a failure: the press a queued drag would follow was cut short (the
+    // failure's alert takes the button's release), so the drag would wait for a release that
+    // never comes.
+    fEventQueue.RemoveIf([](KPostedEvent* event, void*) { return event->IsMouseCommand(); }, nullptr,
+                         FreeIfFreedWhenDone);
     TFailureFrame report;
     try {
         if (number != 0) ReportFailure(number, message);

@@ -83,14 +83,18 @@ void SetUndoRedoItem(int32_t item, int32_t number, KCommand* command, int16_t no
     TString255 text;
     GetIndexedString(text, kUndoRedoTexts, number == -1 ? noCommandText : commandText);
     int32_t start = 0, keep = 0;
-    if (FindMarkedText(text, start, keep) && number != 0 && number != -1) {
-        // A command without a name of its own is named by the menu text of its number.
-        TString255 name;
-        if (const TString* own = command && gCommandNamer ? gCommandNamer(command) : nullptr)
-            name.Assign(*own);
-        else
-            GetCommandText(number, name);
-        ReplaceMarkedText(text, name, start, keep);
+    if (FindMarkedText(text, start, keep) && number != -1) {
+        // A command without a name of its own is named by the menu text of its number; one of
+        // number 0 (no menu command) keeps the text's own word unless it has a name.
+        const TString* own = command && gCommandNamer ? gCommandNamer(command) : nullptr;
+        if (own || number != 0) {
+            TString255 name;
+            if (own)
+                name.Assign(*own);
+            else
+                GetCommandText(number, name);
+            ReplaceMarkedText(text, name, start, keep);
+        }
     }
     StripAmpersands(text);
     SetCommandText(item, text);

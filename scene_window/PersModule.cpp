@@ -127,7 +127,9 @@ TExternalComponent* NewPersModule(TComponentInfo*) {
 // Records -----------------------------------------------------------------------------------------
 
 void PersModule::DeleteClientData(void* record) {
-    delete static_cast<TPersNodeData*>(static_cast<TNodeClientData*>(record));
+    auto* data = static_cast<TPersNodeData*>(static_cast<TNodeClientData*>(record));
+    if (data && data->DeferDrop()) return; // it frees itself when its work ends
+    delete data;
 }
 
 void* PersModule::NewClientData(TSceneNode* node) {

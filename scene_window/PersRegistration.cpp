@@ -1,6 +1,7 @@
 // scene_window/PersRegistration.cpp - the perspective module's registration at start-up, the
 // creation tools it puts into a tool bar, the 3D window's colours as application colour
 // settings, and the perspective preference record by field.
+#include "app/ProgramCommandNames.h"
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
 #include "app/TSceneDocument.h"
@@ -23,6 +24,7 @@
 #include "scene_view/ViewPreferences.h"
 #include "scene_window/PersModule.h"
 #include "scene_window/PersPrefs.h"
+#include "scene_window/SceneWindowCommandNames.h"
 #include "scene_window/SceneWindowRegistrations.h"
 #include "scene_window/TNewObjectDragSource.h"
 
@@ -74,6 +76,8 @@ void MakeObjectPalette() {
 // Registration ---------------------------------------------------------------------------------------
 
 void RegisterPersComponent() {
+    // The Undo and Redo items name the window's commands by their class.
+    AddProgramCommandNamer(&NameOfSceneWindowCommand);
     TComponentRegistry* registry = GetComponentRegistry();
     if (!registry) return;
     // 1. The family and its module.

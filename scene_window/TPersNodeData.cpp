@@ -99,7 +99,14 @@ void TPersNodeData::StateChange(int32_t code, intptr_t token) {
         view->UpdateArea(Rect32::FromRect16(area.GetBounds()), kImmediateUpdateLimit);
 }
 
+bool TPersNodeData::DeferDrop() {
+    if (fAtWork == 0) return false;
+    fDropped = true;
+    return true;
+}
+
 void TPersNodeData::Recompute() {
+    const TAtWork atWork(*this);
     RefreshPlacement();
     TCameraNode* camera = fModule.GetCurrentCamera();
     TCameraComponent* component = camera ? camera->GetCameraComponent() : nullptr;
@@ -288,6 +295,7 @@ TPersWorkingBoxData::~TPersWorkingBoxData() {
 }
 
 void TPersWorkingBoxData::Recompute() {
+    const TAtWork atWork(*this);
     // 1. The record's projections, the box and the preferences.
     TPersNodeData::Recompute();
     TSceneNode& node = GetNode();

@@ -57,8 +57,14 @@ public:
     ~TPersNodeData() override;
 
     /// Reprojects the view box and the plane boxes from the node's current global transform and
-    /// refills the gizmo outlines.
+    /// refills the gizmo outlines. The record may be dropped meanwhile (see `DeferDrop`): the
+    /// caller must not use it after the call unless it owns it.
     virtual void Recompute();
+    /// Whether the record is at work: then its drop waits until the work ends, when the record
+    /// frees itself, and the answer is true. Reading an animated node's placement at a time other
+    /// than 0 reports the node changed, which drops the node's records, so a record that reads
+    /// the placement would otherwise be freed in the middle of its own work.
+    bool DeferDrop();
     /// The highlight byte is set and the selection's highlighting is on.
     virtual bool IsHighlighted();
     /// Whether the node's feedback is drawn: never while the preview is hidden; always at show
@@ -151,6 +157,21 @@ public:
     float GetPathLightening() const { return fPathLightening; }
 
 protected:
+    /// Marks the record at work for its lifetime; the last one to go frees a record dropped
+    /// meanwhile (`DeferDrop`).
+    class TAtWork {
+    public:
+        explicit TAtWork(TPersNodeData& record) : fRecord(record) { ++record.fAtWork; }
+        ~TAtWork() {
+            if (--fRecord.fAtWork == 0 && fRecord.fDropped) delete &fRecord;
+        }
+        TAtWork(const TAtWork&) = delete;
+        TAtWork& operator=(const TAtWork&) = delete;
+
+    private:
+        TPersNodeData& fRecord;
+    };
+
     /// A record that is not yet projected (the working box's, which projects after its planes).
     TPersNodeData(PersModule& module, TSceneNode& node, bool project);
     /// The node's global transform into the record's object transform.
@@ -200,6 +221,8 @@ private:
     std::vector<int32_t> fPathTimes;
     std::vector<Vector2> fKeyPoints;
     uint8_t fPathValid = 0;
+    int32_t fAtWork = 0;   ///< `TAtWork` scopes open on the record
+    bool fDropped = false; ///< dropped while at work: freed when the work ends
     int32_t fPathStart = 0;
     int32_t fPathEnd = 0;
     int32_t fPathSamples = 0;

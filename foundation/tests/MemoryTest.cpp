@@ -1,5 +1,6 @@
 #include "foundation/Memory.h"
 
+#include "foundation/DeferredFailure.h"
 #include "foundation/detail/PoolDirectory.h"
 #include "foundation/tests/support/ExpectFailure.h"
 
@@ -260,6 +261,24 @@ TEST(FreeBlock, PooledBlockFreedTwiceRaises9) {
     EXPECT_FAILURE(FreeBlock(block), -9);
     FlushThreadCache();
     EXPECT_EQ(PoolBlocksInUse(c), 1);
+    FreeBlock(keep);
+}
+
+TEST(FreeBlock, ABlockDeletedTwiceKeepsItsFailureForTheThreadInsteadOfRaisingIt) {
+    // A delete-expression may not raise (it would end the program): the second delete keeps -9,
+    // which the thread raises when it asks for it, once.
+    TPooledBlocksScope pooled;
+    const int16_t c = OwnClass(40);
+    void* keep = AllocPoolBlock(c);
+    void* block = AllocPoolBlock(c);
+    ::operator delete(block);
+    EXPECT_NO_FAILURE(RaiseDeferredFailure());
+    EXPECT_NO_FAILURE(::operator delete(block));
+    EXPECT_NO_FAILURE(::operator delete[](block)); // a later refusal does not replace the first
+    EXPECT_FAILURE(RaiseDeferredFailure(), -9);
+    EXPECT_NO_FAILURE(RaiseDeferredFailure());
+    FlushThreadCache();
+    EXPECT_EQ(PoolBlocksInUse(c), 1) << "the block went back once";
     FreeBlock(keep);
 }
 

@@ -325,6 +325,15 @@ TEST_F(KApplicationMenusTest, ACommandWithANameOfItsOwnGivesItToUndoAndRedo) {
     fApplication->PerformCommand(new KCommand(20, nullptr, true, false, nullptr));
     fApplication->SetupMenus();
     EXPECT_EQ("Undo Open...", TextOf(101)) << "a command the namer does not name";
+    // A drag of number 0 (no menu command) with a name of its own gives it too.
+    KCommand drag(0, nullptr, true, false, nullptr);
+    static TString31 dragName;
+    dragName.SetText("Orbit Camera");
+    SetCommandNamer([](KCommand* command) -> const TString* {
+        return command->GetCommandNumber() == 0 ? &dragName : nullptr;
+    });
+    fApplication->SetUndoRedoText(-1, -1, &drag, nullptr);
+    EXPECT_EQ("Undo Orbit Camera", TextOf(101));
     SetCommandNamer(previous);
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/AppContext.h"
 #include "foundation/CoThreads.h"
+#include "foundation/DeferredFailure.h"
 #include "foundation/FailureAlert.h"
 #include "foundation/KEvent.h"
 #include "foundation/Memory.h"
@@ -13,6 +14,7 @@
 #include "framework/KFloatWindow.h"
 #include "framework/KSystem.h"
 #include "framework/KToolTipBehavior.h"
+#include "framework/KTracker.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
 #include "framework/tests/WindowTestSupport.h"
@@ -345,6 +347,77 @@ TEST(KApplication, FailureInNestedEventIsReportedOnceAndTheLoopGoesOn) {
     EXPECT_EQ(std::vector<int16_t>{-30001}, application->reported);
     EXPECT_EQ(1u, alerts.Count());
     EXPECT_EQ(0, application->GetProcessingDepth());
+    delete application;
+}
+
+// A drag that notes whether it ran and when it is freed.
+class TNotingTracker : public KTracker {
+public:
+    TNotingTracker(std::vector<std::string>& log, std::string name)
+        : KTracker(1500, nullptr, false, false, nullptr, nullptr, nullptr, {}), fLog(log), fName(std::move(name)) {}
+    ~TNotingTracker() override { fLog.push_back(fName + " freed"); }
+    KCommand* TrackMouse(int32_t phase, Point32&, Point32&, Point32&, bool) override {
+        fLog.push_back(fName + " phase " + std::to_string(phase));
+        return phase == kTrackEnd ? nullptr : this; // the button is up: it ends with no command
+    }
+
+private:
+    std::vector<std::string>& fLog;
+    std::string fName;
+};
+
+TEST(KApplication, NoTrackerOutlivesAReportedFailure) {
+    // A mouse-down posts its drag; a failure under it is reported with an alert, which takes the
+    // button's release: the drag that would follow the press must not start after it.
+    struct Case {
+        const char* name;
+        bool failInTheMouseDown; ///< else in an event the mouse-down posted before its drag
+    };
+    for (const Case c : {Case{"failure in the mouse-down", true}, Case{"failure in a later event", false}}) {
+        SCOPED_TRACE(c.name);
+        THeadlessPlatform platform("/nowhere/tessera");
+        TAlertRecorder alerts;
+        auto* application = new TRecordingApplication(platform);
+        application->SetOpenUntitledAtStart(false);
+        std::vector<std::string> log;
+        application->PostEvent(new TTestEvent(64, [&] {
+            if (!c.failInTheMouseDown)
+                application->PostEvent(new TTestEvent(10, [] { Failure(-30003, 0); }));
+            application->PostEvent(new TNotingTracker(log, "drag"));
+            application->PostEvent(new TTestEvent(64, [&] { log.push_back("next event"); }));
+            if (c.failInTheMouseDown) Failure(-30003, 0);
+        }));
+        application->PostEvent(new TTestEvent(90, [&] {
+            application->PostEvent(new TNotingTracker(log, "later drag"));
+            application->PostEvent(new KQuitCommand);
+        }));
+        application->Run();
+        EXPECT_EQ((std::vector<std::string>{"drag freed", "next event", "later drag phase 0", "later drag phase 2",
+                                            "later drag freed"}),
+                  log);
+        EXPECT_EQ(std::vector<int16_t>{-30003}, application->reported);
+        delete application;
+    }
+}
+
+TEST(KApplication, AFailureKeptWhereItCouldNotBeRaisedIsReportedAfterItsEvent) {
+    // A block deleted twice keeps its failure (a delete-expression may not raise): the event
+    // goes on, the failure is reported when it ends, and the loop goes on.
+    THeadlessPlatform platform("/nowhere/tessera");
+    TAlertRecorder alerts;
+    auto* application = new TRecordingApplication(platform);
+    application->SetOpenUntitledAtStart(false);
+    std::vector<std::string> ran;
+    application->PostEvent(new TTestEvent(64, [&] {
+        DeferFailure(-9, 0);
+        ran.push_back("event goes on");
+    }));
+    application->PostEvent(new TTestEvent(64, [&] { ran.push_back("next"); }));
+    application->PostEvent(new KQuitCommand);
+    application->Run();
+    EXPECT_EQ((std::vector<std::string>{"event goes on", "next"}), ran);
+    EXPECT_EQ(std::vector<int16_t>{-9}, application->reported);
+    EXPECT_EQ(1u, alerts.Count());
     delete application;
 }
 

@@ -258,6 +258,20 @@ LONG ProgramExceptionFilter(EXCEPTION_POINTERS*) {
 LRESULT MenuFilterHook(int code, WPARAM wParam, LPARAM lParam) {
     TWinPlatformState& state = WinState();
     const auto* message = reinterpret_cast<const MSG*>(lParam);
+    // The event translation never sees a button-up that a modal loop takes (an alert raised
+    // under a mouse-down takes the release): without this, the press would last for ever, and
+    // a tracker that the mouse-down posted would wait for its end for ever.
+    if (message && (message->message == WM_LBUTTONUP || message->message == WM_RBUTTONUP)) {
+        TWinEventState& keys = WinEventState();
+        keys.leftButtonDown = false;
+        keys.rightButtonDown = false;
+        if (keys.frameCapture) {
+            // Only the frame's own capture: a control of the dialog that captured the mouse for
+            // its own press (a push button) needs it to take the release as its click.
+            if (GetCapture() == state.frameWindow) ReleaseCapture();
+            ClearFrameCaptureFlag();
+        }
+    }
     if (code == MSGF_MENU && message && message->message == WM_KEYDOWN) {
         const WPARAM key = message->wParam;
         const bool arrow = key == VK_LEFT || key == VK_RIGHT;

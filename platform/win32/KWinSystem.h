@@ -115,5 +115,8 @@ int16_t RequirementsCodeFor(int32_t freeVirtualMemory);
 LONG ProgramExceptionFilter(EXCEPTION_POINTERS* exception);
 
 /// The `WH_MSGFILTER` hook of the main thread: in menu mode, Ctrl with the left or right arrow
-/// is swallowed, and an arrow ends a tracked framework popup menu that has an owner window.
+/// is swallowed, and an arrow ends a tracked framework popup menu that has an owner window. A
+/// button-up that a modal loop (a dialog box, an alert or a menu) takes ends the press the event
+/// translation remembers, as the translation of that button-up would: the buttons count as up
+/// (`StillDown` answers false) and the frame's capture of the press ends.
 LRESULT MenuFilterHook(int code, WPARAM wParam, LPARAM lParam);

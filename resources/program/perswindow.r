@@ -659,3 +659,24 @@ resource 'CURS' 9407 {
     }
     hotspot 7 7
 }
+
+// The names the Undo and Redo items give the 3D window's drags and commands whose numbers no menu
+// item of the window names (several of those numbers are shared, by one another and by menu
+// items of other commands): moving, scaling, moving the hot point and rotating objects, moving
+// the selection by keys, the camera drags (orbit, turn in place, pan, keypad steps, the
+// navigation control), the production frame drag, creating an object, the camera window's
+// placement and the alignment window's alignment.
+resource 'STR#' 14020 {
+    "Move"
+    "Scale"
+    "Move Hot Point"
+    "Rotate"
+    "Orbit Camera"
+    "Turn Camera"
+    "Pan Camera"
+    "Move Camera"
+    "Move Production Frame"
+    "Insert"
+    "Place Camera"
+    "Align"
+}

@@ -91,6 +91,8 @@ public:
     PersModule& Module() { return *fModule; }
     TSelection& Selection() { return *fModule->GetSelection(); }
     TDrawingPort& Port() { return *fModule->GetView()->GetDrawingPort(); }
+    TCameraNode* Camera() { return fCamera; }
+    KApplication& Application() { return fWorld.World().Application(); }
 
     /// A 2-unit cube (a test box object) under `parent` (the root when null) at `at`.
     BoxObject* AddCube(Vector3 at, TSceneNode* parent = nullptr) {

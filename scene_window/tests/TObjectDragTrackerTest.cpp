@@ -3,11 +3,17 @@
 // link off and attaches it again, and the preference record's defaults.
 #include "scene_window/TObjectDragTracker.h"
 
+#include "rendering/TRenderSession.h"
+#include "scene/TGroupNode.h"
 #include "scene/TLinkComponent.h"
+#include "scene/TScene.h"
+#include "scene/TTimeSettings.h"
 #include "scene/tests/LinkTestSupport.h"
 #include "scene_window/PersPrefs.h"
 #include "scene_window/SceneWindowCommands.h"
 #include "scene_window/TObjectManipulateTracker.h"
+#include "scene_window/TPersNodeData.h"
+#include "scene_window/tests/AnimationModuleSupport.h"
 #include "scene_window/tests/DragTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +160,48 @@ TEST_F(ObjectDragTest, ACtrlDragOfALinkedNodeEndsWithTheLinkAttachedAndTheNodeWh
     ASSERT_NE(nullptr, arm.hand->GetLink());
     EXPECT_EQ(nullptr, tracker.GetRemovedLink());
     ExpectNear(d, PositionOf(arm.hand));
+}
+
+/// A scene with the Animation module whose time runs from 0 to 3600 and stands at 3600: a move
+/// there keys the moved node, which from then on is animated.
+class ObjectDragAtATimeTest : private animation_test::TAnimationModuleHost, public ::testing::Test {
+protected:
+    ObjectDragAtATimeTest() : fWorld(90, {0, 0, 50}, [this] { EXPECT_TRUE(Scan()) << "the Animation module loads"; }) {
+        TTimeSettings* settings = fWorld.Scene().GetRenderSession()->GetTimeSettings();
+        settings->SetEndTime(3600);
+        settings->SetStartTime(0);
+        const TTimeOptions quiet{};
+        fWorld.Scene().SetTime(3600, &quiet);
+    }
+
+    TDragWorld fWorld;
+};
+
+TEST_F(ObjectDragAtATimeTest, ADragOfKeyedNodesMovesThemAndTheViewShowsThemWhereTheyAre) {
+    // A cube and a group holding another, both selected.
+    auto* group = new TGroupNode;
+    TTreeItem::InsertChild(fWorld.Root(), group);
+    BoxObject* cubes[] = {fWorld.AddCube({0, 0, 0}), fWorld.AddCube({5, 0, 0}, group)};
+    fWorld.Select({cubes[0], group});
+    const Point32 press = fWorld.PixelOfScene({0, 0, 0});
+    const std::initializer_list<Point32> path = {{press.v - 3, press.h + 4}, {press.v - 10, press.h + 20}};
+    for (int drag = 0; drag < 2; ++drag) { // the second drag moves nodes keyed by the first
+        SCOPED_TRACE(drag);
+        const Vector3 before[] = {PositionOf(cubes[0]), PositionOf(cubes[1])};
+        TObjectManipulateTracker tracker(
+            press, fWorld.Module().GetView(), fWorld.Module(),
+            fWorld.Pick(press, kPickPlaneCamera, 0, 2, cubes[0], kPickHitInsideBox), cubes[0]);
+        ASSERT_EQ(&tracker, Drag(tracker, press, path));
+        tracker.DoIt();
+        for (int i = 0; i < 2; ++i) EXPECT_GT(SubtractVector3(PositionOf(cubes[i]), before[i]).Length(), 1.0f) << i;
+        // The view's records show the nodes where they are.
+        for (BoxObject* cube : cubes) {
+            RecomputeSubtreeRecords(fWorld.Module(), fWorld.Root());
+            TPersNodeData* record = fWorld.Module().GetNodeData(cube);
+            ASSERT_NE(nullptr, record);
+            ExpectNear(PositionOf(cube), record->GetViewBox().GetPoint(9));
+        }
+    }
 }
 
 TEST(DragPrefs, WithoutTheModulesRecordTheDefaultsOfTheTableHold) {

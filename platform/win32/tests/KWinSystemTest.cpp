@@ -7,6 +7,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KFileSpec.h"
 #include "framework/KUIDefaults.h"
+#include "platform/win32/KWinEvent.h"
 #include "platform/win32/KWinMenu.h"
 #include "platform/win32/KWinPort.h"
 #include "platform/win32/ToolboxUtilities.h"
@@ -366,6 +367,45 @@ TEST_F(MenuHook, AnArrowEndsATrackedMenuBarsPopup) {
     MSG down{window, WM_KEYDOWN, VK_DOWN, 0, GetTickCount(), {}};
     EXPECT_EQ(0, Hook(MSGF_MENU, down));
     popup = TPopupMenuState{};
+}
+
+TEST_F(MenuHook, AButtonUpThatAModalLoopTakesEndsThePress) {
+    // A press in a window, as the event translation leaves it: the button down, the frame
+    // capturing. An alert raised under the press (or a menu) takes the release.
+    MakeFrame();
+    const HWND window = MakeFocusWindow();
+    struct Case {
+        int code;
+        UINT message;
+    };
+    for (const Case c : {Case{MSGF_DIALOGBOX, WM_LBUTTONUP}, Case{MSGF_MENU, WM_LBUTTONUP},
+                         Case{MSGF_DIALOGBOX, WM_RBUTTONUP}}) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(c.message));
+        (c.message == WM_LBUTTONUP ? WinEventState().leftButtonDown : WinEventState().rightButtonDown) = true;
+        SetCapture(WinState().frameWindow);
+        SetFrameCaptureFlag();
+        ASSERT_TRUE(IsMouseStillDown());
+        MSG key{window, WM_KEYDOWN, 'A', 0, GetTickCount(), {}};
+        EXPECT_EQ(0, Hook(c.code, key));
+        EXPECT_TRUE(IsMouseStillDown()) << "other messages leave the press alone";
+        MSG release{window, c.message, 0, MAKELPARAM(5, 5), GetTickCount(), {}};
+        EXPECT_EQ(0, Hook(c.code, release)) << "the loop goes on with its message";
+        EXPECT_FALSE(IsMouseStillDown());
+        EXPECT_FALSE(WinEventState().leftButtonDown || WinEventState().rightButtonDown);
+        EXPECT_FALSE(WinEventState().frameCapture);
+        EXPECT_EQ(nullptr, GetCapture());
+    }
+    // A control of the loop's dialog that captured the mouse for its own press keeps the capture
+    // it needs to take the release as its click; the frame's stale capture flag goes.
+    WinEventState().leftButtonDown = true;
+    SetFrameCaptureFlag();
+    SetCapture(window);
+    MSG release{window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5), GetTickCount(), {}};
+    EXPECT_EQ(0, Hook(MSGF_DIALOGBOX, release));
+    EXPECT_FALSE(IsMouseStillDown());
+    EXPECT_FALSE(WinEventState().frameCapture);
+    EXPECT_EQ(window, GetCapture());
+    ReleaseCapture();
 }
 
 } // namespace

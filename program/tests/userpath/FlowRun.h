@@ -151,6 +151,21 @@ public:
         fAction = "dragging " + what + " from " + ToString(from) + " to " + ToString(to);
         Send([&] { fUser.Drag(from, to, fSpeed); });
     }
+    /// Presses the left button at `at` and keeps it down until `ReleaseButton`.
+    void PressAndHold(Point at, const std::string& what) {
+        fAction = "pressing and holding " + what + " at " + ToString(at);
+        fUser.PressAndHold(at);
+    }
+    void ReleaseButton(const std::string& what) {
+        fAction = "releasing the button " + what;
+        fUser.ReleaseButton();
+    }
+    /// A drag as a hand makes it, at either speed: the button held while the pointer moves in
+    /// steps (ScreenUser::DragByHand).
+    void DragByHand(Point from, Point to, const std::string& what) {
+        fAction = "dragging " + what + " by hand from " + ToString(from) + " to " + ToString(to);
+        fUser.DragByHand(from, to, 4, 250ms);
+    }
     void MovePointer(Point to, const std::string& what) {
         fAction = "moving the pointer to " + ToString(to) + " " + what;
         fUser.MovePointer(to);

@@ -150,6 +150,34 @@ public:
     }
     Picture LookAtScreen() { return Look(fScreen); }
 
+    // --- Presses held and drags as a hand makes them ------------------------------------------
+    /// Moves the pointer to `at` and presses the left button there, leaving it down.
+    void PressAndHold(Point at) {
+        MovePointer(at);
+        Button(true);
+        XFlush(fDisplay);
+    }
+    /// Releases the left button where the pointer is.
+    void ReleaseButton() {
+        Button(false);
+        XFlush(fDisplay);
+    }
+    /// Presses the left button at `from`, holds it `hold`, moves to `to` in `steps` equal steps
+    /// `hold` apart and releases it there `hold` later: a drag that a program busy with the press
+    /// still sees moving (a quick drag may end before the program starts following it).
+    void DragByHand(Point from, Point to, int steps, std::chrono::milliseconds hold) {
+        MovePointer(from);
+        Button(true);
+        XFlush(fDisplay);
+        std::this_thread::sleep_for(hold);
+        for (int step = 1; step <= steps; ++step) {
+            MovePointer({from.x + (to.x - from.x) * step / steps, from.y + (to.y - from.y) * step / steps});
+            std::this_thread::sleep_for(hold);
+        }
+        Button(false);
+        XFlush(fDisplay);
+    }
+
 private:
     static KeySym KeySymOf(char c) {
         if (c == ' ') return XK_space;

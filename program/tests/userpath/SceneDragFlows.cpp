@@ -1,0 +1,209 @@
+// program/tests/userpath/SceneDragFlows.cpp: drags in the 3D window of a new scene. Each flow
+// puts a sphere into the new scene as a user does (Window > the scene's hierarchy window, Insert >
+// Sphere, Window > the 3D window again), then drags in the 3D window:
+// - a press whose selection raises an alert (the properties palette open on a sphere) leaves the
+//   program answering once the alert is gone: the drag the press posted ends with it;
+// - at a time other than 0, Select All and a drag of the selection leave the program running;
+// - after a drag of the sphere the Edit menu's Undo item names what it undoes.
+//
+// The sphere lies at the centre of the working box's floor grid, which the 3D window shows in
+// the middle of the screen; its hot point marks that place.
+#include "program/tests/userpath/FlowRun.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace SceneDragFlowsFile {
+
+using namespace userpath;
+
+// Where things are in these flows, in the classic metrics. The Window menu lists the palettes,
+// then the windows of the open documents: the new scene's hierarchy ("Untitled 1") and its 3D
+// window ("Untitled 1:1"). The Insert menu's third item is Sphere.
+constexpr MenuTitle kEditMenu{"Edit", {52, 27}};
+constexpr MenuTitle kInsertMenu{"Insert", {92, 27}};
+constexpr Point kPropertiesItem{300, 138};
+constexpr Point kHierarchyItem{300, 412};
+constexpr Point k3DWindowItem{300, 428};
+constexpr Point kSphereItem{113, 83};
+// The 3D view: the sphere (its hot point) at the centre of the floor grid, and a place of the
+// view that shows nothing but the wall.
+constexpr Point kSphere{662, 616};
+constexpr Point kEmptyWall{750, 420};
+constexpr Point kDragTo{720, 650};
+// A drag of the sphere begins: the press, a pause, a move of a few pixels (a press held still
+// longer than a long press opens the list of the objects under it instead). An alert raised under
+// the press shows within kAlertPatience.
+constexpr auto kBeforeMoving = std::chrono::milliseconds(100);
+constexpr Point kDragStart{6, 4};
+constexpr auto kAlertPatience = std::chrono::seconds(3);
+// The tool bar's button that goes to the scene's end time, once the 3D window is in front.
+constexpr Point kGoToEnd{335, 49};
+// An alert's OK button, from its frame's bottom-right corner.
+constexpr Point kOkFromAlertCorner{-56, -27};
+// The Edit menu's rows: Undo, then Can't Redo. A row's label lies in the menu's left part; the
+// shortcuts sit at its right end.
+constexpr int kUndoRow = 48, kRedoRow = 65;
+constexpr int kLabelWidth = 120;
+constexpr int kMenuBorder = 3;
+// The hierarchy window's tree pane (white) where the 3D window shows its grey view.
+constexpr Rect kTreePane{450, 150, 1250, 950};
+constexpr Rgb kWhite = 0xFFFFFF;
+
+Picture LookNow(FlowRun& run, Rect area) {
+    return run.WaitFor(area, "a look at the screen", [](const Picture&) { return std::string(); });
+}
+
+void Choose(FlowRun& run, const MenuTitle& title, Point item, const std::string& what) {
+    run.Click(title.at, std::string(title.name) + " on the menu bar");
+    run.WaitFor(kMenuArea, std::string("the ") + title.name + " menu drawn below its title",
+                [&](const Picture& p) { return MenuShown(p, title); });
+    run.Click(item, what);
+}
+
+// The active window below the menu bar, once exactly one shows.
+ActiveWindow WaitForOneActiveWindow(FlowRun& run, const std::string& what) {
+    ActiveWindow found;
+    run.WaitFor(kBelowMenuBar, what, [&](const Picture& p) -> std::string {
+        auto windows = p.FindActiveWindows(kBelowMenuBar);
+        if (windows.size() == 1) {
+            found = windows[0];
+            return {};
+        }
+        return std::to_string(windows.size()) + " windows with an active caption show";
+    });
+    return found;
+}
+
+// The windows other than `window` that show active within kAlertPatience (an alert), or none.
+std::vector<ActiveWindow> AlertsInFrontOf(FlowRun& run, const ActiveWindow& window) {
+    std::vector<ActiveWindow> alerts;
+    for (auto end = std::chrono::steady_clock::now() + kAlertPatience;
+         alerts.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(kPoll))
+        for (const ActiveWindow& w : LookNow(run, kBelowMenuBar).FindActiveWindows(kBelowMenuBar))
+            if (!(w.frame == window.frame)) alerts.push_back(w);
+    return alerts;
+}
+
+void WaitUntilActiveAgain(FlowRun& run, const ActiveWindow& window) {
+    run.WaitFor(kBelowMenuBar, "the alert gone and the 3D window active again", [&](const Picture& p) {
+        auto windows = p.FindActiveWindows(kBelowMenuBar);
+        return windows.size() == 1 && windows[0].frame == window.frame ? std::string()
+                                                                         : "the alert or another window is active";
+    });
+}
+
+// When an alert shows in front of `window`, Return answers it.
+void AnswerAnyAlert(FlowRun& run, const ActiveWindow& window) {
+    if (AlertsInFrontOf(run, window).empty()) return;
+    run.Type({XK_Return}, "Return in the alert");
+    WaitUntilActiveAgain(run, window);
+}
+
+// A new scene with a sphere, its 3D window in front; answers that window.
+ActiveWindow SceneWithSphere(FlowRun& run) {
+    run.Start();
+    // Both windows fill the main window: the hierarchy is told by its white tree pane.
+    Choose(run, kWindowMenu, kHierarchyItem, "Window > Untitled 1 (the scene's hierarchy)");
+    run.WaitFor(kTreePane, "the hierarchy window in front", [&](const Picture& p) {
+        const double white = p.ShareOf(kWhite, kTreePane);
+        return white >= 0.9 ? std::string() : "its tree pane is " + Percent(white) + " white";
+    });
+    Choose(run, kInsertMenu, kSphereItem, "Insert > Sphere");
+    run.WaitForStill(kBelowMenuBar);
+    Choose(run, kWindowMenu, k3DWindowItem, "Window > Untitled 1:1 (the 3D window)");
+    run.WaitFor(kTreePane, "the 3D window in front again", [&](const Picture& p) {
+        const double white = p.ShareOf(kWhite, kTreePane);
+        return white < 0.1 ? std::string() : "the tree pane's place is " + Percent(white) + " white";
+    });
+    const ActiveWindow front = WaitForOneActiveWindow(run, "the 3D window active");
+    run.WaitForStill(kBelowMenuBar);
+    return front;
+}
+
+// The program answers: the Edit menu opens when its title is clicked, and Escape closes it.
+void ExpectAnswering(FlowRun& run, const std::string& before = {}) {
+    run.Click(kEditMenu.at, "Edit on the menu bar");
+    run.WaitFor(kMenuArea, "the Edit menu drawn below its title (the program answers" + before + ")",
+                [&](const Picture& p) { return MenuShown(p, kEditMenu); });
+    run.Type({XK_Escape}, "Escape");
+}
+
+void PressAfterAnAlertLeavesTheProgramAnswering(FlowRun& run) {
+    const ActiveWindow view = SceneWithSphere(run);
+    // The properties palette follows the selection: showing it for the sphere may fail.
+    Choose(run, kWindowMenu, kPropertiesItem, "Window > Properties");
+    AnswerAnyAlert(run, view);
+    run.Click(kEmptyWall, "the wall of the 3D view (nothing selected)");
+    run.WaitForStill(kBelowMenuBar);
+    // The press selects the sphere (the palette follows it, and may fail) and posts its drag.
+    // When an alert shows under the held press, the release goes to the alert; then the alert
+    // is answered with a click on its default button, as a user answers it. The press's drag
+    // must end, and the program answer.
+    run.PressAndHold(kSphere, "the sphere");
+    std::this_thread::sleep_for(kBeforeMoving);
+    run.MovePointer(kSphere + kDragStart, "with the button held (a drag begins)");
+    const std::vector<ActiveWindow> alerts = AlertsInFrontOf(run, view);
+    run.ReleaseButton(alerts.empty() ? "over the sphere" : "over the alert raised under the press");
+    if (!alerts.empty()) {
+        run.Click(Point{alerts[0].frame.right, alerts[0].frame.bottom} + kOkFromAlertCorner, "OK in the alert");
+        WaitUntilActiveAgain(run, view);
+    }
+    ExpectAnswering(run, alerts.empty() ? ", no alert under the press" : ", an alert under the press");
+    ExpectAnswering(run);
+}
+
+void DragAtTheEndTimeLeavesTheProgramRunning(FlowRun& run) {
+    SceneWithSphere(run);
+    run.Click(kGoToEnd, "the tool bar's Go to End (the scene's end time)");
+    run.WaitForStill(kBelowMenuBar);
+    run.Click(kEmptyWall, "the wall of the 3D view");
+    run.Type({XK_Control_L, XK_a}, "Ctrl+A (Select All)");
+    run.WaitForStill(kBelowMenuBar);
+    run.DragByHand(kSphere, kDragTo, "the selection by the sphere");
+    run.WaitForStill(kBelowMenuBar);
+    ExpectAnswering(run);
+}
+
+// The rightmost column of a menu row's label that is not the menu's face.
+int LabelEnd(const Picture& p, const Rect& menu, int row) {
+    int end = 0;
+    for (int y = row - 5; y <= row + 5; ++y)
+        for (int x = menu.left + kMenuBorder + 1; x < menu.left + kLabelWidth; ++x)
+            if (p.At({x, y}) != kFace) end = std::max(end, x);
+    return end;
+}
+
+void TheUndoItemNamesTheDrag(FlowRun& run) {
+    SceneWithSphere(run);
+    run.DragByHand(kSphere, kDragTo, "the sphere's hot point");
+    run.WaitForStill(kBelowMenuBar);
+    run.Click(kEditMenu.at, "Edit on the menu bar");
+    Rect menu;
+    run.WaitFor(kMenuArea, "the Edit menu's Undo item naming the drag (longer than \"Can't Redo\")",
+                [&](const Picture& p) -> std::string {
+                    if (std::string shown = MenuShown(p, kEditMenu, &menu); !shown.empty()) return shown;
+                    const int undo = LabelEnd(p, menu, kUndoRow), redo = LabelEnd(p, menu, kRedoRow);
+                    return undo > redo ? std::string()
+                                       : "the Undo item's label ends at column " + std::to_string(undo) +
+                                             ", \"Can't Redo\" at " + std::to_string(redo);
+                });
+    run.Type({XK_Escape}, "Escape");
+}
+
+const Flow kFlows[] = {
+    {"PressAfterAnAlertLeavesTheProgramAnswering", PressAfterAnAlertLeavesTheProgramAnswering},
+    {"DragAtTheEndTimeLeavesTheProgramRunning", DragAtTheEndTimeLeavesTheProgramRunning},
+    {"TheUndoItemNamesTheDrag", TheUndoItemNamesTheDrag},
+};
+
+USERPATH_FLOWS(SceneDrags, kFlows);
+
+} // namespace SceneDragFlowsFile
