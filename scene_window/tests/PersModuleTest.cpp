@@ -106,7 +106,8 @@ TEST_F(PersModuleTest, AFreshAttachBuildsACubicWorkingBoxAroundWhatItShows) {
         EXPECT_FALSE(module.GetSnap());
         EXPECT_TRUE(module.GetShowGrid());
         EXPECT_FALSE(module.GetProductionFrameShown());
-        EXPECT_EQ(16, module.GetPane()->GetPlanesFlags());
+        EXPECT_EQ(0x90, module.GetPane()->GetPlanesFlags())
+            << "the preferences' planes: plane 0 shown and current, and the preview shown";
     }
 }
 
