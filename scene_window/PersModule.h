@@ -255,6 +255,10 @@ public:
     /// 9460: the planes window's shown flags taken over; the working-box planes follow; hiding the
     /// preview (plane 3) saves the render mode and sets mode 0, showing it again restores it.
     void PlanesShownChanged();
+    /// A hidden preview renders the background alone (the render mode kept for when it shows
+    /// again), so that the view draws no object that it does not box and pick; a shown one takes
+    /// the kept mode back from mode 0.
+    void FollowPreviewWithRenderMode();
     /// Plane 3 (the preview) shown in the module and in the planes window.
     void ShowPreview(bool shown);
     /// 9461: the planes window's current plane becomes current, with the current-plane grid
