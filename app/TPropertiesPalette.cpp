@@ -1,6 +1,7 @@
 // app/TPropertiesPalette.cpp
 #include "app/TPropertiesPalette.h"
 
+#include "app/ProgramCommandNames.h"
 #include "app/PropertyCommands.h"
 #include "app/TDocumentManager.h"
 #include "app/TPropPalPage.h"
@@ -762,6 +763,8 @@ void TPropertiesPalette::ToggleShowInView() {
 void RegisterPropertiesPaletteClasses() {
     static TRegisteredClass<TPropertiesPalette> paletteClass("TPropertiesPalette");
     RegisterPropPalPageClasses();
+    // No menu item carries the applied properties: the Undo and Redo items name them.
+    AddProgramCommandName(kPropertiesCommand);
 }
 
 void AddPropertiesPalettePreference(TDocumentManager& manager) {

@@ -183,6 +183,10 @@ void KCollapsibleView::CalcBounds() {
     }
     Rect32 bounds = collapsible::Union(kDisclosureBox, fTitleRect);
     if (fState == kCollapsibleExpanded) bounds = collapsible::Union(bounds, fContentFrame);
+    // A view the header carries beside the title (a popup) shows in every state.
+    for (int32_t i = 1; i <= CountSubViews(); ++i)
+        if (KView* carried = GetSubView(i); carried != fContents && carried->IsShown())
+            bounds = collapsible::Union(bounds, carried->GetFrame());
     SetSize({bounds.bottom + 2, bounds.right + 2}, false);
 }
 

@@ -88,7 +88,8 @@ public:
     /// The contents' frame grown by 1, its top raised by 4 more.
     virtual void CalcContentFrame();
     /// The view's size (no redraw): the union of the contents frame (expanded only), the title
-    /// rectangle and the disclosure box, plus 2 right and bottom; (2, 2) in an unknown state.
+    /// rectangle, the disclosure box and the shown views the header carries (every subview but
+    /// the contents), plus 2 right and bottom; (2, 2) in an unknown state.
     virtual void CalcBounds();
     /// In a list: `CalcBounds`, then the list's `Relayout` of this view; alone: `CalcBounds` and
     /// the old and new frames invalidated.

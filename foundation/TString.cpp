@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -536,6 +537,8 @@ void TString::TrimFractionZeros() {
 
 void TString::SetFloat(double value) {
     char text[400]; // "%.2f" of the largest double is 312 bytes
+    // A value that shows as zero shows without a sign (never "-0.00").
+    if (std::abs(value) < 0.005) value = 0;
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
     const char separator = GetDecimalSeparator();
     for (char* p = text; p < result.ptr; ++p)

@@ -44,6 +44,9 @@ TSpotVisuView::~TSpotVisuView() = default;
 void TSpotVisuView::DoPostCreate(KContentHandler* document) {
     KView::DoPostCreate(document);
     std::unique_ptr<KPixMap> pixMap(FailIfNull(NewPixMap()));
+    // The cone is drawn by changing the picture's palette: the map keeps its own indexed pixels
+    // when it is drawn, instead of handing them to the display in the screen's depth.
+    pixMap->SetFlags(kPixMapKeepPixels);
     ReadIconResource(*pixMap, nullptr, 'PICT', kSpotAnglePicture);
     const std::array<RGBColor16, 256> palette = SpotVisuPalette();
     pixMap->SetColorTable(palette.data(), kPaletteSize);

@@ -143,6 +143,23 @@ TEST_F(MappingPage, TheOwnUVSpaceItemIsOfferedOnlyByAMasterWithUVSpacesThatNeeds
     }
 }
 
+TEST_F(MappingPage, EveryItemOfTheModePopupCanBeMeasuredWithTheProgramsIcons) {
+    // The native popup measures its items when the palette shows the page: the own-UV-space
+    // item's icon must be in the program's resource file.
+    ASSERT_NE(nullptr, fPage);
+    for (int32_t uvSpaces : {0, 1}) {
+        SCOPED_TRACE(uvSpaces);
+        fPage->Load(NewObject(uvSpaces, false, 1, 4));
+        KPopupView* popup = fPage->GetModePopup();
+        for (int16_t item = 1; item <= popup->CountItems(); ++item) {
+            SCOPED_TRACE(item);
+            int16_t height = 0;
+            EXPECT_NO_FAILURE(height = popup->GetItemHeight(item));
+            EXPECT_GE(height, 15);
+        }
+    }
+}
+
 TEST_F(MappingPage, ChoosingAModeShowsItsViewAndReportsToTheShadingPageOnly) {
     ASSERT_NE(nullptr, fPage);
     node_test::BoxObject* node = NewObject(1, false, 1, 4);

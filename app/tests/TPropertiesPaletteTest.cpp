@@ -5,6 +5,7 @@
 // their loads and applies, put into the page cache under the ids the tab sets list.
 #include "app/TPropertiesPalette.h"
 
+#include "app/ProgramCommandNames.h"
 #include "app/PropertyCommands.h"
 #include "app/TPropPalPage.h"
 #include "app/tests/SceneApplicationSupport.h"
@@ -324,6 +325,10 @@ TEST_F(PropertiesPalette, ANodeApplyIsOneUndoableStep) {
     KCommand* command = handler->GetLastCommand();
     ASSERT_NE(nullptr, command);
     EXPECT_EQ(kPropertiesCommand, command->GetCommandNumber());
+    // No menu item carries the command: the Undo item names it by its own text.
+    const TString* name = NameOfProgramCommand(command);
+    ASSERT_NE(nullptr, name);
+    EXPECT_STREQ("Properties", name->GetText());
     handler->UndoRedo(kUndoCommand);
     EXPECT_EQ(before, fLight->CastsShadows());
 }

@@ -156,6 +156,25 @@ TEST(KCollapsibleView, SizeAndIconFollowTheStateAndTheContents) {
     }
 }
 
+TEST(KCollapsibleView, AViewTheHeaderCarriesStaysInsideInEveryState) {
+    // A popup beside the (empty) title, 18 x 150 at (0, 25): the view covers it with or without
+    // contents, expanded or collapsed, so that it is never cut away.
+    for (bool withContents : {false, true})
+        for (int32_t state : {kCollapsibleExpanded, kCollapsibleCollapsed}) {
+            SCOPED_TRACE(testing::Message() << withContents << " " << state);
+            TListScene s;
+            KView* contents = withContents ? NewContents({40, 100}) : nullptr;
+            auto* item = new KCollapsibleView(nullptr, contents, TString255(), state);
+            item->InitView(nullptr, s.scene.pane, {0, 0}, {1, 1}, kSizeKeepCurrent, kSizeKeepCurrent);
+            auto* popup = new KView;
+            popup->InitView(nullptr, item, {0, 25}, {18, 150}, kSizeKeepCurrent, kSizeKeepCurrent);
+            item->MeasureTitle();
+            item->CalcBounds();
+            EXPECT_GE(item->GetSize().h, 25 + 150);
+            EXPECT_GE(item->GetSize().v, 18);
+        }
+}
+
 TEST(KCollapsibleView, WithoutContentsIgnoresClicksAndADoubleClickOnTheHeaderToggles) {
     TListScene s;
     auto* empty = new KCollapsibleView(nullptr, nullptr, TString255("Empty"), kCollapsibleExpanded);

@@ -53,7 +53,7 @@ resource 'View' 300 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 8 4  point32 14 60  byte 4 byte 4
+            short 1  point32 8 4  point32 14 74  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -62,7 +62,7 @@ resource 'View' 300 {
         }
         object "TColorButton" {
             ostype 'colo'  boolean true  long 32767  short 0
-            short 1  point32 6 66  point32 14 40  byte 4 byte 4
+            short 1  point32 6 80  point32 14 40  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 1601  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -70,7 +70,7 @@ resource 'View' 300 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 32 4  point32 14 60  byte 4 byte 4
+            short 1  point32 32 4  point32 14 74  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -79,7 +79,7 @@ resource 'View' 300 {
         }
         object "TSlider" {
             ostype 'brit'  boolean true  long 32767  short 0
-            short 1  point32 29 66  point32 20 120  byte 4 byte 4
+            short 1  point32 29 80  point32 20 108  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -89,7 +89,7 @@ resource 'View' 300 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 56 4  point32 14 60  byte 4 byte 4
+            short 1  point32 56 4  point32 14 74  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -98,7 +98,7 @@ resource 'View' 300 {
         }
         object "TSlider" {
             ostype 'angl'  boolean true  long 32767  short 0
-            short 1  point32 53 66  point32 20 120  byte 4 byte 4
+            short 1  point32 53 80  point32 20 108  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -108,7 +108,7 @@ resource 'View' 300 {
         }
         object "KStaticText" {
             ostype '    '  boolean true  long 32767  short 0
-            short 1  point32 80 4  point32 14 60  byte 4 byte 4
+            short 1  point32 80 4  point32 14 74  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -117,7 +117,7 @@ resource 'View' 300 {
         }
         object "TSlider" {
             ostype 'fall'  boolean true  long 32767  short 0
-            short 1  point32 77 66  point32 20 120  byte 4 byte 4
+            short 1  point32 77 80  point32 20 108  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0

@@ -40,6 +40,19 @@ bool IsTarget(KView& view) {
     return application && application->GetTarget() == static_cast<KEventHandler*>(&view);
 }
 
+/// Swallows the activation messages for its lifetime (the focus messages still reach the
+/// program's controls as they would otherwise).
+class QuietActivation {
+public:
+    QuietActivation() : fWas(WinState().activationQuiet) { WinState().activationQuiet = true; }
+    ~QuietActivation() { WinState().activationQuiet = fWas; }
+    QuietActivation(const QuietActivation&) = delete;
+    QuietActivation& operator=(const QuietActivation&) = delete;
+
+private:
+    bool fWas;
+};
+
 /// A carriage return with no line feed before or after it gets one after it.
 std::string WithLineFeeds(const TString& text) {
     const char* bytes = text.GetText();
@@ -119,8 +132,19 @@ void KWinEditText::TrackClick(Point16 where, KEvent& event) {
     const LPARAM point = MAKELPARAM(where.h - extent.left, where.v - extent.top);
     // 1. A click already over still reaches the control whole.
     if (!IsMouseStillDown()) PostMessage(fControl, WM_LBUTTONUP, 0, point);
-    // 2. The press.
-    SendMessage(fControl, event.fClickCount == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, point);
+    // 2. The press. The control takes the keyboard focus with it, and with the focus the
+    // activation of its top-level window. A floating window's field takes its keys from the
+    // framework instead (`HandleKey`): the focus goes back quietly to where it was, so that the
+    // front document window stays active and the field that the click made the target keeps it.
+    KWindow* window = fView.GetWindow();
+    if (window && window->IsFloating()) {
+        QuietActivation quiet;
+        HWND focus = GetFocus();
+        SendMessage(fControl, event.fClickCount == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, point);
+        if (GetFocus() != focus && focus && IsWindow(focus)) SetFocus(focus);
+    } else {
+        SendMessage(fControl, event.fClickCount == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, point);
+    }
     // 3. The control tracks the mouse while the messages are dispatched.
     for (MSG message{};;) {
         if (GetMessage(&message, nullptr, 0, 0) <= 0) {

@@ -2419,6 +2419,29 @@ resource 'cicn' 9884 {
     }
 }
 
+// The mapping page's own-UV-space item: the object's own texture square, a checker in U and V.
+resource 'cicn' 310 {
+    size 16 16  colors palette "icons"
+    rows {
+        "................"
+        ".kkkkkkkkkkkkkk."
+        ".kbbbwwwbbbwwwk."
+        ".kbbbwwwbbbwwwk."
+        ".kbbbwwwbbbwwwk."
+        ".kwwwbbbwwwbbbk."
+        ".kwwwbbbwwwbbbk."
+        ".kwwwbbbwwwbbbk."
+        ".kbbbwwwbbbwwwk."
+        ".kbbbwwwbbbwwwk."
+        ".kbbbwwwbbbwwwk."
+        ".kwwwbbbwwwbbbk."
+        ".kwwwbbbwwwbbbk."
+        ".kwwwbbbwwwbbbk."
+        ".kkkkkkkkkkkkkk."
+        "................"
+    }
+}
+
 // The rows of the shading panel's layer list: the kind of each painted shape ---------------------
 
 // Rectangle or primitive shape.

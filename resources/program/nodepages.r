@@ -25,7 +25,7 @@ resource 'View' 8690 {
     version 1
     object "TURLPage" {
         ostype 'URLP'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 3
@@ -82,7 +82,7 @@ resource 'View' 8691 {
     version 1
     object "TDistancePage" {
         ostype 'DSTP'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 5
@@ -152,7 +152,7 @@ resource 'View' 8692 {
     version 1
     object "TMiscDataPage" {
         ostype 'MISC'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1

@@ -1,10 +1,11 @@
 // The properties palette (command 9312): its window, the container of a tab set, the message
 // view, the tab sets, its texts, its alerts and its preference record 'PPal'.
 //
-// The window 'View' 8500 ('PPWi', floating, 339 x 226 with its caption and frame around the 320 x
-// 220 of its views, title 'STR#' 2102/2) holds the content host 'CONT' (erased before its content
-// draws; it and the apply area follow the window's size, so their sizes here are the window's
-// less 36 in height for 'CONT', and they lose the caption and frame when the window opens) and
+// The window 'View' 8500 ('PPWi', floating, 339 x 372 with its caption and frame around the 320 x
+// 366 of its views, wide enough for the transform page's three columns and a light's own view;
+// title 'STR#' 2102/2) holds the content host 'CONT' (erased before its content draws; it and the
+// apply area follow the window's size, so their sizes here are the window's less 36 in height for
+// 'CONT', and they lose the caption and frame when the window opens) and
 // below it the apply area 'APPN' with the auto-apply box 'AUTO' (event 4) and the buttons
 // 'REST' and 'APLY' (event 3). A tab set is a container of 'View' 8501: the tab view 'TABV' and its
 // host 'HOST', which takes the shared pages. 'View' 8502 is the message view: 'MESS' (text from
@@ -32,6 +33,9 @@ resource 'STR#' 8512 {
     "Don't ask before switching auto apply"
 }
 
+// The Undo and Redo items' name of an apply (command 9482).
+resource 'STR ' 9482 { "Properties" }
+
 // The window title: "Properties" ^ ": " name " (" kind ")"; a pair joins the two names.
 
 resource 'STR#' 8560 {
@@ -58,7 +62,7 @@ resource 'View' 8500 {
     version 1
     object "TPropertiesPalette" {
         ostype 'PPWi'  boolean true  long 32767  short 0
-        short 1  point32 60 560  point32 339 226  byte 4 byte 4
+        short 1  point32 60 560  point32 339 372  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         // window: a floating palette with close box, resizable, floating; title 'STR#' 2102/2
@@ -66,7 +70,7 @@ resource 'View' 8500 {
         short 2
         object "KView" {
             ostype 'CONT'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 303 226  byte 1 byte 1
+            short 1  point32 0 0  point32 303 372  byte 1 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null
             // Erased before its content draws: a page that does not fill it never shows the
@@ -80,13 +84,13 @@ resource 'View' 8500 {
         }
         object "KView" {
             ostype 'APPN'  boolean true  long 32767  short 0
-            short 1  point32 284 0  point32 36 226  byte 4 byte 1
+            short 1  point32 284 0  point32 36 372  byte 4 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 3
             object "KCheckBox" {
                 ostype 'AUTO'  boolean true  long 32767  short 0
-                short 1  point32 9 8  point32 18 84  byte 4 byte 4
+                short 1  point32 9 8  point32 18 120  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -95,7 +99,7 @@ resource 'View' 8500 {
             }
             object "KButton" {
                 ostype 'REST'  boolean true  long 32767  short 0
-                short 1  point32 6 96  point32 24 56  byte 4 byte 4
+                short 1  point32 6 226  point32 24 64  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -104,7 +108,7 @@ resource 'View' 8500 {
             }
             object "KButton" {
                 ostype 'APLY'  boolean true  long 32767  short 0
-                short 1  point32 6 158  point32 24 56  byte 4 byte 4
+                short 1  point32 6 296  point32 24 64  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -121,20 +125,20 @@ resource 'View' 8501 {
     version 1
     object "KView" {
         ostype 'TSET'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 284 220  byte 1 byte 1
+        short 1  point32 0 0  point32 284 366  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 2
         object "TPropPalTabView" {
             ostype 'TABV'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 24 220  byte 4 byte 1
+            short 1  point32 0 0  point32 24 366  byte 4 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 0
         }
         object "KView" {
             ostype 'HOST'  boolean true  long 32767  short 0
-            short 1  point32 24 0  point32 260 220  byte 1 byte 1
+            short 1  point32 24 0  point32 260 366  byte 1 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 0
@@ -148,19 +152,19 @@ resource 'View' 8502 {
     version 1
     object "KView" {
         ostype 'MSGV'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 284 220  byte 1 byte 1
+        short 1  point32 0 0  point32 284 366  byte 1 byte 1
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
         object "TCenteringView" {
             ostype 'CENT'  boolean true  long 32767  short 0
-            short 1  point32 112 10  point32 60 200  byte 4 byte 4
+            short 1  point32 112 23  point32 60 320  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             short 1
             object "KStaticText" {
                 ostype 'MESS'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 60 200  byte 4 byte 4
+                short 1  point32 0 0  point32 60 320  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0

@@ -24,7 +24,7 @@ resource 'View' 8600 {
     version 1
     object "TGeneralPage" {
         ostype 'GENE'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 5
@@ -82,7 +82,7 @@ resource 'View' 8601 {
     version 1
     object "TPrimitiveGeneralPage" {
         ostype 'GENE'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 8
@@ -167,7 +167,7 @@ resource 'View' 8602 {
     version 1
     object "TMasterGeneralPage" {
         ostype 'GENE'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 2
@@ -199,7 +199,7 @@ resource 'View' 8603 {
     version 1
     object "TWorkingBoxGeneralPage" {
         ostype 'WBOX'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 11
@@ -311,7 +311,7 @@ resource 'View' 8606 {
     version 1
     object "TRenderingPage" {
         ostype 'REND'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
@@ -330,7 +330,7 @@ resource 'View' 8607 {
     version 1
     object "TBehaviorsPage" {
         ostype 'BERT'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
@@ -356,7 +356,7 @@ resource 'View' 8630 {
     version 1
     object "TDeformerPage" {
         ostype 'DEFO'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
@@ -375,7 +375,7 @@ resource 'View' 8640 {
     version 1
     object "TLinkPage" {
         ostype 'LINK'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
@@ -394,7 +394,7 @@ resource 'View' 8650 {
     version 1
     object "TLightPage" {
         ostype 'LITE'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
@@ -413,7 +413,7 @@ resource 'View' 8660 {
     version 1
     object "TGelPage" {
         ostype 'GEL '  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
@@ -432,7 +432,7 @@ resource 'View' 8670 {
     version 1
     object "TCameraPage" {
         ostype 'CAME'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
@@ -451,7 +451,7 @@ resource 'View' 8680 {
     version 1
     object "TShadowsPage" {
         ostype 'SHDW'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1

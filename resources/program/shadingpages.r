@@ -49,13 +49,13 @@ resource 'View' 8620 {
     version 1
     object "TMappingModePage" {
         ostype 'MAPM'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 1
         object "KScrollView" {
             ostype 'SCRL'  boolean true  long 32767  short 0
-            short 1  point32 0 0  point32 260 220  byte 1 byte 1
+            short 1  point32 0 0  point32 260 366  byte 1 byte 1
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             ostype '    '  ostype '    '  point32 0 0  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
@@ -568,7 +568,7 @@ resource 'View' 8621 {
     version 1
     object "TShadingPage" {
         ostype 'SHAD'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 2
@@ -636,7 +636,7 @@ resource 'View' 8622 {
     version 1
     object "TShadingPage" {
         ostype 'SHAD'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 2

@@ -58,7 +58,7 @@ resource 'View' 8610 {
     version 1
     object "TTransformPage" {
         ostype 'TRNS'  boolean true  long 32767  short 0
-        short 1  point32 0 0  point32 260 220  byte 4 byte 4
+        short 1  point32 0 0  point32 260 366  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
         short 5
@@ -89,7 +89,7 @@ resource 'View' 8610 {
         }
         object "KView" {
             ostype 'FULL'  boolean true  long 32767  short 0
-            short 1  point32 56 0  point32 204 220  byte 4 byte 4
+            short 1  point32 56 0  point32 204 366  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             // erased, so that the layout shown after a switch leaves nothing of the other one
             short -1  short 1  null  object "KDrawerList" {
@@ -99,13 +99,13 @@ resource 'View' 8610 {
             short 3
             object "TPositionTransformView" {
                 ostype 'POS '  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 72 220  byte 4 byte 4
+                short 1  point32 0 0  point32 72 366  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 11
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 2 4  point32 16 58  byte 4 byte 4
+                    short 1  point32 2 4  point32 16 76  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -114,7 +114,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'XCEN'  boolean true  long 32767  short 0
-                    short 1  point32 0 64  point32 20 50  byte 4 byte 4
+                    short 1  point32 0 84  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -125,7 +125,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'YCEN'  boolean true  long 32767  short 0
-                    short 1  point32 0 116  point32 20 50  byte 4 byte 4
+                    short 1  point32 0 146  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -136,7 +136,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'ZCEN'  boolean true  long 32767  short 0
-                    short 1  point32 0 168  point32 20 50  byte 4 byte 4
+                    short 1  point32 0 208  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -147,7 +147,7 @@ resource 'View' 8610 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 24 4  point32 16 58  byte 4 byte 4
+                    short 1  point32 24 4  point32 16 76  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -156,7 +156,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'XHP '  boolean true  long 32767  short 0
-                    short 1  point32 22 64  point32 20 50  byte 4 byte 4
+                    short 1  point32 22 84  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -167,7 +167,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'YHP '  boolean true  long 32767  short 0
-                    short 1  point32 22 116  point32 20 50  byte 4 byte 4
+                    short 1  point32 22 146  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -178,7 +178,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'ZHP '  boolean true  long 32767  short 0
-                    short 1  point32 22 168  point32 20 50  byte 4 byte 4
+                    short 1  point32 22 208  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -189,7 +189,7 @@ resource 'View' 8610 {
                 }
                 object "TIconButton" {
                     ostype 'HPCN'  boolean true  long 32767  short 0
-                    short 1  point32 46 64  point32 20 20  byte 4 byte 4
+                    short 1  point32 46 84  point32 20 20  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 8610  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0  short -1  short 0
@@ -197,7 +197,7 @@ resource 'View' 8610 {
                 }
                 object "TIconButton" {
                     ostype 'CNHP'  boolean true  long 32767  short 0
-                    short 1  point32 46 88  point32 20 20  byte 4 byte 4
+                    short 1  point32 46 108  point32 20 20  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 8611  ostype '    '
                     long 3  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0  short -1  short 0
@@ -205,7 +205,7 @@ resource 'View' 8610 {
                 }
                 object "TIconToggleButton" {
                     ostype 'LOCK'  boolean true  long 32767  short 0
-                    short 1  point32 42 116  point32 32 32  byte 4 byte 4
+                    short 1  point32 42 146  point32 32 32  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 8612  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -214,13 +214,13 @@ resource 'View' 8610 {
             }
             object "TOrientationTransformView" {
                 ostype 'ROT '  boolean true  long 32767  short 0
-                short 1  point32 74 0  point32 46 220  byte 4 byte 4
+                short 1  point32 74 0  point32 46 366  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 6
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 2 4  point32 16 58  byte 4 byte 4
+                    short 1  point32 2 4  point32 16 76  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -229,7 +229,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'PHY '  boolean true  long 32767  short 0
-                    short 1  point32 0 64  point32 20 50  byte 4 byte 4
+                    short 1  point32 0 84  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -240,7 +240,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'THET'  boolean true  long 32767  short 0
-                    short 1  point32 0 116  point32 20 50  byte 4 byte 4
+                    short 1  point32 0 146  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -251,7 +251,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'PSY '  boolean true  long 32767  short 0
-                    short 1  point32 0 168  point32 20 50  byte 4 byte 4
+                    short 1  point32 0 208  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -271,7 +271,7 @@ resource 'View' 8610 {
                 }
                 object "KPopupView" {
                     ostype 'COR '  boolean true  long 32767  short 0
-                    short 1  point32 22 116  point32 22 102  byte 4 byte 4
+                    short 1  point32 22 146  point32 22 118  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -281,13 +281,13 @@ resource 'View' 8610 {
             }
             object "TSizeScalingTransformView" {
                 ostype 'SZSC'  boolean true  long 32767  short 0
-                short 1  point32 122 0  point32 86 220  byte 4 byte 4
+                short 1  point32 122 0  point32 86 366  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 short 11
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 2 4  point32 16 58  byte 4 byte 4
+                    short 1  point32 2 4  point32 16 76  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -296,7 +296,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'XSIZ'  boolean true  long 32767  short 0
-                    short 1  point32 0 64  point32 20 50  byte 4 byte 4
+                    short 1  point32 0 84  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -307,7 +307,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'YSIZ'  boolean true  long 32767  short 0
-                    short 1  point32 0 116  point32 20 50  byte 4 byte 4
+                    short 1  point32 0 146  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -318,7 +318,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'ZSIZ'  boolean true  long 32767  short 0
-                    short 1  point32 0 168  point32 20 50  byte 4 byte 4
+                    short 1  point32 0 208  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -329,7 +329,7 @@ resource 'View' 8610 {
                 }
                 object "KStaticText" {
                     ostype '    '  boolean true  long 32767  short 0
-                    short 1  point32 24 4  point32 16 58  byte 4 byte 4
+                    short 1  point32 24 4  point32 16 76  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 13  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -338,7 +338,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'XSCL'  boolean true  long 32767  short 0
-                    short 1  point32 22 64  point32 20 50  byte 4 byte 4
+                    short 1  point32 22 84  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -349,7 +349,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'YSCL'  boolean true  long 32767  short 0
-                    short 1  point32 22 116  point32 20 50  byte 4 byte 4
+                    short 1  point32 22 146  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -360,7 +360,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'ZSCL'  boolean true  long 32767  short 0
-                    short 1  point32 22 168  point32 20 50  byte 4 byte 4
+                    short 1  point32 22 208  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -371,7 +371,7 @@ resource 'View' 8610 {
                 }
                 object "TFixedNumberText" {
                     ostype 'SCAL'  boolean true  long 32767  short 0
-                    short 1  point32 44 64  point32 20 50  byte 4 byte 4
+                    short 1  point32 44 84  point32 20 56  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 1  ostype '    '
                     long 1  byte 0  byte 0  byte 1  rect32 2 2 2 2  short -1  byte 0
@@ -382,7 +382,7 @@ resource 'View' 8610 {
                 }
                 object "KCheckBox" {
                     ostype 'PROP'  boolean true  long 32767  short 0
-                    short 1  point32 45 116  point32 18 102  byte 4 byte 4
+                    short 1  point32 45 146  point32 18 118  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 4  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -391,7 +391,7 @@ resource 'View' 8610 {
                 }
                 object "KPopupView" {
                     ostype 'LOCK'  boolean true  long 32767  short 0
-                    short 1  point32 64 64  point32 22 154  byte 4 byte 4
+                    short 1  point32 64 84  point32 22 180  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 11  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -402,7 +402,7 @@ resource 'View' 8610 {
         }
         object "KView" {
             ostype 'CPCT'  boolean true  long 32767  short 0
-            short 1  point32 56 0  point32 204 220  byte 4 byte 4
+            short 1  point32 56 0  point32 204 366  byte 4 byte 4
             boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             // erased, so that the layout shown after a switch leaves nothing of the other one
             short -1  short 1  null  object "KDrawerList" {
@@ -412,14 +412,14 @@ resource 'View' 8610 {
             short 1
             object "KScrollView" {
                 ostype 'SCRL'  boolean true  long 32767  short 0
-                short 1  point32 0 0  point32 204 220  byte 4 byte 4
+                short 1  point32 0 0  point32 204 366  byte 4 byte 4
                 boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                 short -1  short 1  null  null  long 0  ostype '    '
                 ostype '    '  ostype '    '  point32 180 220  point32 16 16  byte 0  byte 0  rect32 0 0 0 0  byte 0
                 short 1
                 object "TCompactTransformView" {
                     ostype 'CPVW'  boolean true  long 32767  short 0
-                    short 1  point32 0 0  point32 180 220  byte 4 byte 4
+                    short 1  point32 0 0  point32 180 366  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     short 27

@@ -35,7 +35,7 @@ resource 'prwk' 1 {
     text "  wind {\r\n"
     text "   winf {\r\n"
     text "    type 1347442537\r\n"  // properties palette 'PPWi'
-    text "    locH 1046\r\n    locV 64\r\n    sizH 226\r\n    sizV 339\r\n"
+    text "    locH 900\r\n    locV 64\r\n    sizH 372\r\n    sizV 339\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
@@ -84,7 +84,7 @@ resource 'prwk' 1 {
     text "  wind {\r\n"
     text "   winf {\r\n"
     text "    type 1347442537\r\n"  // properties palette 'PPWi'
-    text "    locH 790\r\n    locV 64\r\n    sizH 226\r\n    sizV 339\r\n"
+    text "    locH 644\r\n    locV 64\r\n    sizH 372\r\n    sizV 339\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
@@ -133,7 +133,7 @@ resource 'prwk' 1 {
     text "  wind {\r\n"
     text "   winf {\r\n"
     text "    type 1347442537\r\n"  // properties palette 'PPWi'
-    text "    locH 406\r\n    locV 64\r\n    sizH 226\r\n    sizV 339\r\n"
+    text "    locH 260\r\n    locV 64\r\n    sizH 372\r\n    sizV 339\r\n"
     text "    flot 1\r\n    shwn 0\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"

@@ -265,6 +265,47 @@ TEST_F(EditPeerTest, AClickWhoseButtonIsAlreadyUpStillSelectsAtThePoint) {
     }
 }
 
+TEST_F(EditPeerTest, AClickIntoAFloatingWindowsFieldLeavesTheFocusAndTheActivationWhereTheyWere) {
+    // The front window has the keyboard; a palette floats beside it with a field.
+    HWND front = Native();
+    SetFocus(front);
+    ASSERT_EQ(front, GetActiveWindow());
+    auto palette = window_test::NewListedWindow<KWindow>(Rect32{60, 460, 200, 700}, "");
+    KWindowAttributes& attributes = palette->GetAttributes();
+    attributes.kind = kFloatingWindowKind;
+    attributes.floating = true;
+    attributes.windowRect = {60, 460, 200, 700};
+    NewWindowPeer(attributes, *palette);
+    palette->SetShown(true, true);
+    auto* field = new KView;
+    field->SetFrame({30, 20, 50, 200}, false, false);
+    palette->AddSubView(field);
+    winapi::testing::RunUntilIdle();
+    ASSERT_EQ(front, GetActiveWindow()) << "a palette takes no activation when it shows";
+
+    fPeer.reset(NewEditPeer(*field, false, false));
+    auto& peer = dynamic_cast<KWinEditText&>(*fPeer);
+    peer.SetFont(KFontSpec());
+    peer.SetText(TString255("13.78"));
+    field->Focus(true, nullptr);
+    peer.Place(palette->GetWindowPeer());
+    peer.SetSelection(0, 0);
+    KEvent event(nullptr);
+    event.fClickCount = 1;
+    const Rect16 extent = field->GetPortExtent();
+    peer.TrackClick({int16_t(extent.left + 150), int16_t(extent.top + 5)}, event);
+
+    int16_t start = -1, end = -1;
+    peer.GetSelection(start, end);
+    EXPECT_EQ(5, start) << "the control took the click";
+    // Its keys come through the framework: the front window keeps the focus and stays active, so
+    // that no deactivation takes the target away from the field the click made the target.
+    EXPECT_EQ(front, GetFocus());
+    EXPECT_EQ(front, GetActiveWindow());
+    EXPECT_FALSE(WinState().activationQuiet);
+    fPeer.reset();
+}
+
 TEST_F(EditPeerTest, TheCaretBlinksOnlyWithAnEmptySelectionWhileTheFieldIsTheTarget) {
     world.Application().SetTarget(fView);
     KWinEditText& peer = PlacedPeer("caret"); // the target's control has the native caret
