@@ -10,6 +10,7 @@
 // (`LayOutWorkingBox`).
 #pragma once
 
+#include "foundation/Rect32.h"
 #include "foundation/TPointerList.h"
 #include "interfaces/BBox.h"
 #include "paint_view/PaintViewModule.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class KCommand;
 class KMenu;
@@ -299,6 +301,14 @@ public:
     /// takes the current plane pair and moves both planes through the 3D point hit. `noList`:
     /// never the list pick.
     TSceneNode* PickObject(PickContext& pick, bool noList);
+    /// The nodes a click could pick (below the shown root, open groups entered, in tree order)
+    /// whose projected box in the 3D view lies wholly inside `rect` (view pixels, edges
+    /// included). None while the preview is hidden.
+    std::vector<TSceneNode*> NodesInViewRect(const Rect32& rect);
+    /// The arrow tool's marquee: the nodes inside `rect` become the selection, or join it with
+    /// `add`, highlighted as a click selects them; with none inside and no `add` everything is
+    /// deselected.
+    void SelectInViewRect(const Rect32& rect, bool add);
     /// The press of a creation tool (9432, 9433, 15000..16000): released in place it does
     /// nothing; otherwise everything is deselected and a `TCreateObjectTracker` for the tool,
     /// picking on the current plane pair with the current plane as its plane, is posted.

@@ -3,7 +3,7 @@
 // menu), goes back to the 3D window and clicks where the sphere and the scene's light are drawn:
 // each click selects what lies under it (or keeps it selected), which the view shows by the
 // selected object's axes tripod (its red and magenta segments) at the object; a click on the
-// empty page deselects.
+// empty page deselects. A rectangle dragged from empty space around the drawn sphere selects it.
 //
 // The view's page is found by the renderer's background grey; on it the sphere is the bright grey
 // shading and the light its yellow bulb.
@@ -188,6 +188,16 @@ void ClickAndExpectSelected(FlowRun& run, const DrawnScene& scene, Point at, con
     });
 }
 
+/// Clicks an empty corner of the view's page and waits until no tripod shows on the page.
+void DeselectByAClickOnEmptySpace(FlowRun& run, const DrawnScene& scene) {
+    run.Click({scene.page.left + 12, scene.page.top + 12}, "an empty corner of the 3D view");
+    run.WaitFor(scene.page, "nothing selected: no tripod on the page", [&](const Picture& p) -> std::string {
+        const int left = TripodPixelsNear(p, scene.page, Middle(scene.sphere)) +
+                         TripodPixelsNear(p, scene.page, Middle(scene.bulb));
+        return left == 0 ? std::string() : std::to_string(left) + " tripod pixels still show";
+    });
+}
+
 void TheSphereAndTheLightArePickedWhereTheyAreDrawn(FlowRun& run) {
     const DrawnScene scene = InsertSphereAndComeBack(run);
     const Point sphere = Middle(scene.sphere), bulb = Middle(scene.bulb);
@@ -200,12 +210,37 @@ void TheSphereAndTheLightArePickedWhereTheyAreDrawn(FlowRun& run) {
     run.ExpectKept(scene.page, "the sphere still selected", [&](const Picture& p) -> std::string {
         return TripodPixelsNear(p, scene.page, sphere) > 0 ? std::string() : "its tripod is gone";
     });
-    // FIXME(Quality 8): a click that selects a primitive raises the properties palette's failure
-    // (the palette's missing popup icon); once that is mended, the flow also selects the sphere
-    // again by a click after the light.
     ClickAndExpectSelected(run, scene, bulb, "the light's bulb", bulb, sphere, "sphere");
-    // A click on the empty page deselects everything.
-    run.Click({scene.page.left + 12, scene.page.top + 12}, "an empty corner of the 3D view");
+    ClickAndExpectSelected(run, scene, sphere, "the sphere after the light", sphere, bulb, "light");
+    // A click on the empty page deselects everything; a click on the sphere selects it again.
+    DeselectByAClickOnEmptySpace(run, scene);
+    ClickAndExpectSelected(run, scene, sphere, "the sphere with nothing selected", sphere, bulb, "light");
+    DeselectByAClickOnEmptySpace(run, scene);
+}
+
+void TheDrawnSphereIsSelectedByAMarquee(FlowRun& run) {
+    const DrawnScene scene = InsertSphereAndComeBack(run);
+    const Point sphere = Middle(scene.sphere), bulb = Middle(scene.bulb);
+    DeselectByAClickOnEmptySpace(run, scene);
+    // A rectangle dragged from empty space around the sphere, with room for the corners of its
+    // box (which stand out beyond the round shading), and away from the light.
+    const int roomX = scene.sphere.Width() + 12, roomY = scene.sphere.Height() + 12;
+    const Rect marquee{scene.sphere.left - roomX, scene.sphere.top - roomY, scene.sphere.right + roomX,
+                       scene.sphere.bottom + roomY};
+    if (!Intersection(marquee, scene.bulb).IsEmpty())
+        run.Fail("the light's bulb at " + ToString(scene.bulb) + " lies within the marquee " +
+                 ToString(marquee));
+    run.Drag({marquee.left, marquee.top}, {marquee.right, marquee.bottom},
+             "a marquee around the drawn sphere");
+    run.WaitFor(scene.page, "the sphere selected by the marquee: its tripod drawn at it",
+                [&](const Picture& p) -> std::string {
+                    if (TripodPixelsNear(p, scene.page, sphere) == 0) return "no tripod shows at the sphere";
+                    if (TripodPixelsNear(p, scene.page, bulb) != 0) return "the light shows a tripod too";
+                    return {};
+                });
+    // A marquee around nothing deselects, as a click on empty space does.
+    run.Drag({scene.page.left + 8, scene.page.top + 8}, {scene.page.left + 40, scene.page.top + 40},
+             "a marquee around nothing in the corner of the 3D view");
     run.WaitFor(scene.page, "nothing selected: no tripod on the page", [&](const Picture& p) -> std::string {
         const int left = TripodPixelsNear(p, scene.page, sphere) + TripodPixelsNear(p, scene.page, bulb);
         return left == 0 ? std::string() : std::to_string(left) + " tripod pixels still show";
@@ -214,6 +249,7 @@ void TheSphereAndTheLightArePickedWhereTheyAreDrawn(FlowRun& run) {
 
 const Flow kFlows[] = {
     {"TheSphereAndTheLightArePickedWhereTheyAreDrawn", TheSphereAndTheLightArePickedWhereTheyAreDrawn},
+    {"TheDrawnSphereIsSelectedByAMarquee", TheDrawnSphereIsSelectedByAMarquee},
 };
 
 USERPATH_FLOWS(ScenePicking, kFlows);
