@@ -345,17 +345,20 @@ void PersModule::PlanesShownChanged() {
                 record->InvalidateMotionPaths(TPersNodeData::kPlanePathBits);
         }
     }
-    EVView* view = GetView();
-    if (view) {
-        if (IsPlaneShown(3) && view->GetRenderMode() == 0) {
-            view->SetRenderMode(fSavedRenderMode, false);
-        } else if (!IsPlaneShown(3) && view->GetRenderMode() != 0) {
-            fSavedRenderMode = view->GetRenderMode();
-            view->SetRenderMode(0, false);
-        }
-    }
+    FollowPreviewWithRenderMode();
     if (TViewPane* pane = GetPane(); pane && planes) pane->SetPlanesFlags(planes->GetFlags());
-    if (view) view->InvalidateRender();
+    if (EVView* view = GetView()) view->InvalidateRender();
+}
+
+void PersModule::FollowPreviewWithRenderMode() {
+    EVView* view = GetView();
+    if (!view) return;
+    if (IsPlaneShown(3) && view->GetRenderMode() == 0) {
+        view->SetRenderMode(fSavedRenderMode, false);
+    } else if (!IsPlaneShown(3) && view->GetRenderMode() != 0) {
+        fSavedRenderMode = view->GetRenderMode();
+        view->SetRenderMode(0, false);
+    }
 }
 
 void PersModule::CurrentPlaneChanged() {

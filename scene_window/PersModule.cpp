@@ -217,11 +217,13 @@ void PersModule::AttachObject(TSceneNode* object) {
     if (camera && fBoundCameras->IndexOf(camera) != 0)
         SwitchToStandardViewRecording(camera, camera->GetBoundView(), EViewSwitch::kNotInteractive, false);
 
-    // 9. The current plane and the planes shown, as the planes view has them now.
+    // 9. The current plane and the planes shown, as the planes view has them now; the render
+    // follows the preview's flag as a change in the planes window makes it follow.
     if (planes) {
         fCurrentPlane = std::clamp<int32_t>(planes->GetCurrentPlane(), 0, 2);
         for (int16_t i = 0; i < 4; ++i) fPlaneShown[i] = planes->IsPlaneShown(i) ? 1 : 0;
     }
+    FollowPreviewWithRenderMode();
 
     // 10. The reference node.
     if (fShownRoot) fShownRoot->FreeCachedData();

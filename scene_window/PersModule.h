@@ -10,6 +10,7 @@
 // (`LayOutWorkingBox`).
 #pragma once
 
+#include "foundation/Rect32.h"
 #include "foundation/TPointerList.h"
 #include "interfaces/BBox.h"
 #include "paint_view/PaintViewModule.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class KCommand;
 class KMenu;
@@ -255,6 +257,10 @@ public:
     /// 9460: the planes window's shown flags taken over; the working-box planes follow; hiding the
     /// preview (plane 3) saves the render mode and sets mode 0, showing it again restores it.
     void PlanesShownChanged();
+    /// A hidden preview renders the background alone (the render mode kept for when it shows
+    /// again), so that the view draws no object that it does not box and pick; a shown one takes
+    /// the kept mode back from mode 0.
+    void FollowPreviewWithRenderMode();
     /// Plane 3 (the preview) shown in the module and in the planes window.
     void ShowPreview(bool shown);
     /// 9461: the planes window's current plane becomes current, with the current-plane grid
@@ -295,6 +301,14 @@ public:
     /// takes the current plane pair and moves both planes through the 3D point hit. `noList`:
     /// never the list pick.
     TSceneNode* PickObject(PickContext& pick, bool noList);
+    /// The nodes a click could pick (below the shown root, open groups entered, in tree order)
+    /// whose projected box in the 3D view lies wholly inside `rect` (view pixels, edges
+    /// included). None while the preview is hidden.
+    std::vector<TSceneNode*> NodesInViewRect(const Rect32& rect);
+    /// The arrow tool's marquee: the nodes inside `rect` become the selection, or join it with
+    /// `add`, highlighted as a click selects them; with none inside and no `add` everything is
+    /// deselected.
+    void SelectInViewRect(const Rect32& rect, bool add);
     /// The press of a creation tool (9432, 9433, 15000..16000): released in place it does
     /// nothing; otherwise everything is deselected and a `TCreateObjectTracker` for the tool,
     /// picking on the current plane pair with the current plane as its plane, is posted.

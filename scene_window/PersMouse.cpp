@@ -26,6 +26,7 @@
 #include "scene_window/TCameraTracker.h"
 #include "scene_window/TCreateObjectTracker.h"
 #include "scene_window/TObjectManipulateTracker.h"
+#include "scene_window/TObjectMarqueeTracker.h"
 #include "scene_window/TObjectRotateTracker.h"
 #include "scene_window/TPersNodeData.h"
 
@@ -144,6 +145,10 @@ bool PersModule::DoMouseDown(Point32 point, KEvent& event) {
             pick.SetHitPart(kPickHitInsideBox);
             pick.SetPlaneIndex(kPickPlaneCamera);
             if (TPersNodeData* record = GetNodeData(first)) record->ActOnHit(kDragCode, point, event, pick);
+        } else if (tool == kMouseArrowTool && !doubleClick) {
+            // A drag from empty space frames the objects to select; released in place it
+            // deselects as any other click on empty space.
+            PostToHandler(new TObjectMarqueeTracker(point, GetView(), *this, shift));
         } else if (!shift) {
             DeselectAll(true, true);
         }

@@ -15,9 +15,11 @@
 #include "scene/TTreeItem.h"
 #include "scene_view/EVView.h"
 #include "scene_view/PickContext.h"
+#include "scene_view/ProjectedBox.h"
 #include "scene_view/TViewDrawingPort.h"
 #include "scene_window/TPersNodeData.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -186,4 +188,38 @@ TSceneNode* PersModule::PickObject(PickContext& pick, bool noList) {
         }
     }
     return winner;
+}
+
+std::vector<TSceneNode*> PersModule::NodesInViewRect(const Rect32& rect) {
+    std::vector<TSceneNode*> inside;
+    EVView* view = GetView();
+    if (!view || !fShownRoot || !view->GetDrawingPort() || !IsPlaneShown(3)) return inside;
+    TDrawingPort& port = *view->GetDrawingPort();
+    TTreeIterator walk;
+    walk.InitFiltered(fShownRoot, TSceneNode::EntersOpenNode, TTreeIterator::DescendFromRoot::Always);
+    for (TTreeItem* item = walk.First(); item; item = walk.Next()) {
+        auto* node = static_cast<TSceneNode*>(item);
+        // What a click never picks: the root, open groups, hidden nodes, the camera looked through.
+        if (node == fShownRoot || IsOpenGroup(node) || node->GetShown() == 0 || node == view->GetCamera())
+            continue;
+        TPersNodeData* record = GetNodeData(node);
+        if (!record) continue;
+        const ProjectedBox& box = record->GetViewBox();
+        if (!box.GetProjector() || box.IsInvalid()) continue;
+        Vector2 a, b;
+        port.UserToDevice(box.ScreenBounds().minimum, a);
+        port.UserToDevice(box.ScreenBounds().maximum, b);
+        if (std::min(a.x, b.x) >= float(rect.left) && std::max(a.x, b.x) <= float(rect.right) &&
+            std::min(a.y, b.y) >= float(rect.top) && std::max(a.y, b.y) <= float(rect.bottom))
+            inside.push_back(node);
+    }
+    return inside;
+}
+
+void PersModule::SelectInViewRect(const Rect32& rect, bool add) {
+    if (!fSelection) return;
+    const std::vector<TSceneNode*> inside = NodesInViewRect(rect);
+    if (!add) DeselectAll(true, true);
+    for (TSceneNode* node : inside)
+        if (!fSelection->IsSelected(node)) fSelection->Select(node, true, false, false);
 }

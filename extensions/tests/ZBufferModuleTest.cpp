@@ -16,7 +16,9 @@
 #include "paint/shapes/InitPaint.h"
 #include "rendering/TRenderSession.h"
 #include "rendering/TRenderSettings.h"
+#include "scene/TCameraNode.h"
 #include "scene/TShadingElement.h"
+#include "scene/TTreeItem.h"
 #include "shading/ShaderComponents.h"
 #include "shading/TImageMap.h"
 
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -270,6 +273,46 @@ TEST_F(ZBufferModule, TheBackgroundModesDrawOnlyTheBackground) {
         ASSERT_EQ(size_t(kWidth * kHeight), pixels.size());
         EXPECT_EQ(size_t(kWidth * kHeight), size_t(std::count(pixels.begin(), pixels.end(), kBackground)))
             << "mode " << mode;
+    }
+}
+
+TEST_F(ZBufferModule, WithDRLCTheIconsOfLightsAndCamerasShowWhereTheyAreButNotTheCameraLookedThrough) {
+    // A light and a second camera either side of the origin, before the camera looked through.
+    RayScene s{extension_test::NewSceneWithRoot()};
+    const Vector3 lightAt = At(2, 0, 0), otherAt = At(-2, 0, 0);
+    raytracer_test::AddPointLight(*s.scene, lightAt, {1, 1, 1});
+    TCameraNode* other = NewCameraNode('coni');
+    TTreeItem::InsertChild(s.scene->GetTreeRoot(), other);
+    other->SetPosition(otherAt);
+    s.camera = raytracer_test::AddCamera(*s.scene, At(0, 0, -10), At(0, 0, 0), 50, kWidth, kHeight);
+    for (const int16_t icons : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(icons ? "DRLC 1" : "DRLC 0");
+        HeldRenderer renderer(NewZBuffer());
+        ASSERT_NE(nullptr, renderer);
+        renderer->GetParams().SetParam('DRLC', &icons);
+        renderer->ParametersChanged();
+        Preview preview(*renderer, s, kWidth, kHeight);
+        const std::vector<uint32_t> pixels = preview.Picture(zbuffer::kModeFlat);
+        ASSERT_EQ(size_t(kWidth * kHeight), pixels.size());
+        const std::optional<Vector2> light = preview.Project(lightAt), camera = preview.Project(otherAt);
+        ASSERT_TRUE(light && camera);
+        auto at = [&](Vector2 p) { return pixels[size_t(int(p.y) * kWidth + int(p.x))]; };
+        if (icons) {
+            EXPECT_NE(kBackground, at(*light)) << "the bulb at the light";
+            EXPECT_GT(Level(at(*light), 16), Level(at(*light), 0)) << "a yellow bulb";
+            EXPECT_NE(kBackground, at(*camera)) << "the other camera's body";
+        } else {
+            EXPECT_EQ(kBackground, at(*light));
+            EXPECT_EQ(kBackground, at(*camera));
+        }
+        // Nothing else: not the camera looked through, whose icon sits at the eye.
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const Vector2 p = Centre(x, y);
+                const bool nearIcon = std::hypot(p.x - light->x, p.y - light->y) < 10 ||
+                                      std::hypot(p.x - camera->x, p.y - camera->y) < 10;
+                if (!nearIcon) EXPECT_EQ(kBackground, pixels[size_t(y * kWidth + x)]) << "at " << x << ", " << y;
+            }
     }
 }
 

@@ -235,7 +235,13 @@ struct TQuality {
     bool sceneLights = false;
     int32_t level = 1;
     int32_t step = 1;
+    bool icons = false; ///< lights and cameras show their icons ('DRLC' of an interactive draw)
 };
+
+/// The icons' colours: a light's bulb, a camera's body.
+constexpr Rgb kLightIconColour{1.0f, 0.85f, 0.25f}, kCameraIconColour{0.3f, 0.3f, 0.3f};
+/// A camera icon this near the eye is the camera looked through; drawn, it would fill the view.
+constexpr float kEyeCameraDistance = 1e-3f;
 
 constexpr float kNearPlane = 1e-3f;
 
@@ -879,13 +885,23 @@ void TZBuffer::CountTriangle(int32_t index, int32_t count) {
 void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quality, const TTarget& target,
                             const AffineMatrix& toCamera, int32_t step, int32_t index, int32_t count) {
     IObjectNode* node = instance.node;
-    if (node->GetSubtype() != kObjectSubtypePrimitiveInstance || !node->IsShown()) return;
+    // Primitive instances, and with icons the icon primitives of lights and cameras, placed by
+    // their global matrix as the program's boxes and hit tests place them.
+    const int16_t subtype = node->GetSubtype();
+    const bool icon = subtype == kObjectSubtypeLight || subtype == kObjectSubtypeCamera;
+    if (!node->IsShown() || (icon ? !quality.icons : subtype != kObjectSubtypePrimitiveInstance)) return;
     if (instance.global.Determinant() == 0) return;
+    if (subtype == kObjectSubtypeCamera) {
+        const Vector3 fromEye = Sub(instance.global.translation, fEye);
+        if (Dot(fromEye, fromEye) < kEyeCameraDistance * kEyeCameraDistance) return;
+    }
     THeld<IMaster> master(node->GetRenderMaster());
     if (!master.Get()) return;
     const TMesh& mesh = MeshOf(master.Get(), quality.level);
     if (mesh.indices.empty()) return;
-    const Rgb colour = DisplayColourOf(node, mesh);
+    const Rgb colour = !icon                               ? DisplayColourOf(node, mesh)
+                       : subtype == kObjectSubtypeLight ? kLightIconColour
+                                                        : kCameraIconColour;
     AffineMatrix toObject;
     toObject.Invert(instance.global);
 
@@ -915,14 +931,16 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
         v.world = instance.global.TransformPoint(mesh.vertices[i].position);
         v.camera = toCamera.TransformPoint(v.world);
         v.depth = -v.camera.z;
-        if (quality.smooth) v.colour = Light(quality, v.world, Unit(toObject.TransformTransposed(mesh.vertices[i].normal)), colour);
+        // Icons keep their own colour: a light inside its bulb would leave it dark.
+        if (quality.smooth)
+            v.colour = icon ? colour : Light(quality, v.world, Unit(toObject.TransformTransposed(mesh.vertices[i].normal)), colour);
         fInFront[i] = v.depth > kNearPlane && project(v, fScreen[base + i]) ? 1 : 0;
     }
 
     if (!quality.smooth && !quality.wireframe) SampleLights(quality, instance.global.translation);
     const uint32_t unlit = PackedOf(colour);
     const size_t triangles = mesh.indices.size() / 3;
-    const bool lit = !quality.smooth && !quality.wireframe;
+    const bool lit = !icon && !quality.smooth && !quality.wireframe;
     // The flat colour of triangle t (lit ones: Lambert at the facet, both sides lit).
     auto flatOf = [&](size_t t, uint32_t i0, uint32_t i1, uint32_t i2) {
         if (!lit) return unlit;
@@ -1164,7 +1182,9 @@ HRESULT TZBuffer::DrawInstances(int32_t count, const TInstanceEntry* entries) {
         return S_OK;
     }
     Keep(count, reinterpret_cast<const TEntry*>(entries), fInstances);
-    Render(fInstances, fArea, QualityOf(fMode), cache);
+    TQuality quality = QualityOf(fMode);
+    quality.icons = fParams.drawLightCones != 0;
+    Render(fInstances, fArea, quality, cache);
     return S_OK;
 }
 

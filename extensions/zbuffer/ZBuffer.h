@@ -37,7 +37,7 @@ enum : int16_t {
 struct TZBufferParams {
     int16_t rasterStep = 1;  ///< 'RAST': mode 4 renders every n-th pixel, each filling n x n
     float detail = 0.5f;     ///< 'FLAT': 1.0 full detail of the geometry, below that half
-    int16_t drawLightCones = 0; ///< 'DRLC': kept, not used
+    int16_t drawLightCones = 0; ///< 'DRLC': interactive draws show the icons of lights and cameras
     int16_t textures = 0;    ///< 'TxtM': kept, not used (no textures)
     int16_t headLight = 0;   ///< 'DLit': mode 4 lights with a light at the camera
     int16_t sceneLights = 0; ///< 'SLit': mode 4 lights with the scene's lights

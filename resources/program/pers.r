@@ -61,8 +61,9 @@ resource 'pMAP' 9400 {
 }
 
 // The defaults: 30-degree rotation steps, a grid line every 5 steps of 1, a working box of 30,
-// plane 0 shown and current, axes shown, inner marks inset by 10 %, no collision.
+// plane 0 shown and current with the preview (planes word 0x90: what the 3D view renders is what
+// it picks and boxes), axes shown, inner marks inset by 10 %, no collision.
 resource 'prfs' 9400 {
-    "RotS 30\r\n" "Line 5\r\n" "Valu 1\r\n" "WBSz 30\r\n" "Plns 16\r\n" "ZmCt 0\r\n" "sk29 0\r\n"
+    "RotS 30\r\n" "Line 5\r\n" "Valu 1\r\n" "WBSz 30\r\n" "Plns 144\r\n" "ZmCt 0\r\n" "sk29 0\r\n"
     "Axes 1\r\n" "sk67 0\r\n" "LkHP 0\r\n" "LkCt 0\r\n" "Inst 10\r\n" "IMrk 0\r\n" "Coll 0\r\n"
 }

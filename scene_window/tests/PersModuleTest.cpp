@@ -106,7 +106,39 @@ TEST_F(PersModuleTest, AFreshAttachBuildsACubicWorkingBoxAroundWhatItShows) {
         EXPECT_FALSE(module.GetSnap());
         EXPECT_TRUE(module.GetShowGrid());
         EXPECT_FALSE(module.GetProductionFrameShown());
-        EXPECT_EQ(16, module.GetPane()->GetPlanesFlags());
+        EXPECT_EQ(0x90, module.GetPane()->GetPlanesFlags())
+            << "the preferences' planes: plane 0 shown and current, and the preview shown";
+    }
+}
+
+TEST_F(PersModuleTest, AFreshViewWhosePlanesHideThePreviewRendersTheBackgroundAlone) {
+    // What the view renders it also boxes and picks: objects only with the preview shown.
+    struct Case {
+        const char* name;
+        int32_t planes;
+        bool preview;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {"the preview shown (0x90)", 0x90, true, 3},
+        {"the preview hidden (16)", 16, false, 0},
+    };
+    TPersPrefs saved;
+    ASSERT_TRUE(ReadPersPrefs(nullptr, saved));
+    struct TRestore {
+        const TPersPrefs& prefs;
+        ~TRestore() { WritePersPrefs(nullptr, prefs); }
+    } restore{saved};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPersPrefs prefs = saved;
+        prefs.planesFlags = c.planes;
+        WritePersPrefs(nullptr, prefs);
+        TScene& scene = fWorld.NewScene();
+        TRecordingPersModule& module = fWorld.Open(scene.GetTreeRoot());
+        ASSERT_NE(nullptr, module.GetView());
+        EXPECT_EQ(c.preview, module.IsPlaneShown(3));
+        EXPECT_EQ(c.mode, module.GetView()->GetRenderMode());
     }
 }
 

@@ -171,6 +171,8 @@ TEST_F(CameraTrackerTest, ADrivenTrackerIgnoresTheMouse) {
 }
 
 TEST_F(CameraTrackerTest, PanningKeepsThePickedPointUnderTheMouse) {
+    // Picked on the working box's floor plane: the preview hidden, its boxes are not picked.
+    Module().ShowPreview(false);
     BoxObject* cube = fWorld.AddCube({0, 0, 0});
     const Point32 press = fWorld.PixelOfScene({0.5f, 0.5f, 1});
     TCameraPanTracker pan(press, View(), Module(), kCameraPanCommand, ECameraPicking::kYes);
