@@ -138,11 +138,12 @@ resource 'CMNU' 8 {
     item "Numerical" command 4006
     item "Alignment" command 4008
     item "Find" command 4009
-    item "Shader Editor" command 9716
     separator
     item "Show Palettes" command 4000
     item "Tool Bars\x85" command 67
     item "Workspace" key 27 mark 63
+    separator
+    item "Shader Editor" command 9716
     separator
 }
 
