@@ -2,13 +2,16 @@
 // new scene's hierarchy opens beside its 3D window, where a click reaches it; the Insert menu
 // works with the 3D window in front; the Operators menu, with no scene operator installed, is a
 // dimmed title that opens nothing; Window > Shader Editor opens the shader editor on the object
-// just inserted, and its close box puts it away again.
+// just inserted, and its close box puts it away again; the colour node's swatch there opens the
+// colour window on the node's colour, whose sliders change it, undoably, and Apply shows the new
+// colour on the sphere in the 3D window.
 #include "program/tests/userpath/FlowRun.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace SceneMenuFlowsFile {
@@ -141,11 +144,105 @@ void TheShaderEditorOpensOnTheSelectedObject(FlowRun& run) {
     run.ExpectRunning("after closing the shader editor");
 }
 
+// Where the steps of the colour flow click: the colour node's swatch and the Apply button from
+// the top-left corner of the shader editor's caption; the colour window opens at the top left of
+// the screen, with the middle of its G slider's track at kGreenTrack.
+constexpr Point kSwatchFromCaption{113, 87}, kApplyFromCaption{40, 124};
+constexpr Rect kColorWindow{60, 60, 316, 212};
+constexpr Point kGreenTrack{172, 154};
+// The Edit menu: Undo is its first row; its command's name follows the word Undo, left of the
+// shortcut column.
+constexpr MenuTitle kEditMenu{"Edit", {52, 27}};
+constexpr int kUndoNameLeft = 62, kUndoNameRight = 112;
+
+int Red(Rgb c) {
+    return int(c >> 16 & 0xFF);
+}
+int Green(Rgb c) {
+    return int(c >> 8 & 0xFF);
+}
+int Blue(Rgb c) {
+    return int(c & 0xFF);
+}
+// Magenta-ish: red and blue alike and well above green (white, grey and orange are not).
+bool IsPink(Rgb c) {
+    return Red(c) > 80 && std::abs(Red(c) - Blue(c)) < 40 && Green(c) * 4 < Red(c) * 3;
+}
+long CountPink(const Picture& p, Rect area) {
+    long count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) count += IsPink(p.At({x, y})) ? 1 : 0;
+    return count;
+}
+std::string Describe(Rgb c) {
+    return "(" + std::to_string(Red(c)) + ", " + std::to_string(Green(c)) + ", " + std::to_string(Blue(c)) + ")";
+}
+
+// On the sphere's shader: a single click on the white colour swatch, then a double click, which
+// opens the colour window; a click in the middle of its G slider halves the green of the node's
+// white, so the swatch turns pink (it would turn orange from the window's red default, and stay
+// white if the click were lost); Edit names the change in its Undo item; Apply paints the sphere
+// pink in the 3D window; Edit > Undo makes the swatch white again.
+void TheColourWindowChangesTheColourNode(FlowRun& run) {
+    run.Start();
+    const ActiveWindow scene = run.Front();
+    const Rect insert = OpenMenu(run, kInsertMenu);
+    ChooseItem(run, insert, RowOf(insert, kMenuBorder + (kSphereItem - 1) * kItemHeight), "Insert > Sphere");
+    run.WaitForStill(kBelowMenuBar);
+    const Rect window = OpenMenu(run, kWindowMenu);
+    ChooseItem(run, window, RowOf(window, kShaderEditorRowTop), "Window > Shader Editor");
+    const ActiveWindow editor = run.WaitForNewWindow({scene.frame}, "the shader editor");
+    const Point corner{editor.caption.left, editor.caption.top};
+    const Point swatch = corner + kSwatchFromCaption;
+    Picture look = run.WaitForStill(editor.frame);
+    if (look.At(swatch) != kWhite)
+        run.Fail("expected the sphere's white colour swatch at " + ToString(swatch) + ", but it is " +
+                 Describe(look.At(swatch)));
+
+    const Picture closed = run.WaitForStill(kColorWindow);
+    run.Click(swatch, "the colour swatch");
+    run.WaitForStill(kBelowMenuBar);
+    run.Click(swatch, "the colour swatch (a double click's first click)");
+    run.Click(swatch, "the colour swatch (a double click's second click)");
+    run.WaitFor(kColorWindow, "the colour window open", [&](const Picture& p) -> std::string {
+        return p.CountDifferences(closed, kColorWindow) > 5000 ? std::string() : "the colour window is not drawn";
+    });
+    run.WaitForStill(kColorWindow);
+    run.Click(kGreenTrack, "the middle of the colour window's G slider");
+    run.WaitFor(editor.frame, "the swatch pink: the node's white with half its green", [&](const Picture& p) {
+        const Rgb now = p.At(swatch);
+        return IsPink(now) ? std::string() : "the swatch is " + Describe(now);
+    });
+
+    const Rect edit = OpenMenu(run, kEditMenu);
+    look = run.WaitForStill(edit);
+    const Rect undo = RowOf(edit, kMenuBorder);
+    const Rect name{edit.left + kUndoNameLeft, undo.top, edit.left + kUndoNameRight, undo.bottom};
+    if (look.ShareOf(kBlack, name) == 0)
+        run.Fail("expected Undo to name the colour change: no black text after the word Undo at " + ToString(name));
+    run.Type({XK_Escape}, "Escape");
+    run.WaitForStill(kBelowMenuBar);
+
+    run.Click(corner + kApplyFromCaption, "the shader editor's Apply button");
+    run.WaitFor(scene.frame, "the sphere pink in the 3D window", [&](const Picture& p) -> std::string {
+        return CountPink(p, scene.frame) > 20 ? std::string() : "no pink pixels in the 3D window";
+    });
+
+    const Rect again = OpenMenu(run, kEditMenu);
+    ChooseItem(run, again, RowOf(again, kMenuBorder), "Edit > Undo");
+    run.WaitFor(editor.frame, "the swatch white again", [&](const Picture& p) -> std::string {
+        const Rgb now = p.At(swatch);
+        return now == kWhite ? std::string() : "the swatch is " + Describe(now);
+    });
+    run.ExpectRunning("after changing the colour node");
+}
+
 const Flow kFlows[] = {
     {"HierarchyBeside3DWindow", TheHierarchyOpensBesideThe3DWindow},
     {"InsertFrom3DWindow", InsertWorksFromThe3DWindow},
     {"OperatorsDimmed", TheOperatorsMenuIsDimmedWithoutOperators},
     {"ShaderEditorOnSelection", TheShaderEditorOpensOnTheSelectedObject},
+    {"ColourNodeInColourWindow", TheColourWindowChangesTheColourNode},
 };
 
 USERPATH_FLOWS(SceneMenus, kFlows);
