@@ -328,6 +328,16 @@ OSType ListWindowFamilyFromPrefs() {
     return IsAnimationAvailable() ? kTimeLineModule : kHierarchyModule;
 }
 
+void SplitDocumentArea(const Rect16& area, Rect16& organiser, Rect16& scene) {
+    const int32_t width = area.right - area.left;
+    const int32_t column = std::min(std::clamp(width / 4, int32_t(kLeastOrganiserWidth), int32_t(kMostOrganiserWidth)),
+                                    width / 2);
+    organiser = area;
+    organiser.right = static_cast<int16_t>(area.left + column);
+    scene = area;
+    scene.left = organiser.right;
+}
+
 void TSceneDocument::OpenWindows() {
     TDocumentManager* manager = GetDocumentManager();
     if (!manager || !fScene) return;
@@ -342,16 +352,18 @@ void TSceneDocument::OpenWindows() {
     std::vector<KWindow*> collected;
     KWindow* organiserWindow = nullptr;
     KWindow* sceneWindow = nullptr;
-    const auto open = [&](OSType family, bool placed) -> KWindow* {
+    // The organiser and the 3D window share the document area side by side.
+    Rect16 area, organiserArea, sceneArea;
+    ::GetDocumentAreaRect(area);
+    SplitDocumentArea(area, organiserArea, sceneArea);
+    const auto open = [&](OSType family, const Rect16* place) -> KWindow* {
         TModuleRequest request;
         request.family = family;
         request.object = root;
-        if (placed) {
-            Rect16 area;
-            ::GetDocumentAreaRect(area);
-            request.location = {area.left, area.top};
-            request.size = {static_cast<int16_t>(area.right - area.left),
-                            static_cast<int16_t>(area.bottom - area.top)};
+        if (place) {
+            request.location = {place->left, place->top};
+            request.size = {static_cast<int16_t>(place->right - place->left),
+                            static_cast<int16_t>(place->bottom - place->top)};
         }
         KWindow* window = manager->OpenModuleWindow(request);
         if (window) window->SetDocument(this);
@@ -365,11 +377,11 @@ void TSceneDocument::OpenWindows() {
             for (TComponentInfo* info = modules.First(); info; info = modules.Next()) {
                 auto* module = dynamic_cast<TModuleInfo*>(info);
                 if (!module || module->GetKind() != kStartupModuleKind || module->GetFlag() == 0) continue;
-                if (KWindow* window = open(module->GetID(), false)) collected.push_back(window);
+                if (KWindow* window = open(module->GetID(), nullptr)) collected.push_back(window);
             }
         }
-        organiserWindow = open(organiser, true);
-        sceneWindow = open(kPerspectiveModule, true);
+        organiserWindow = open(organiser, &organiserArea);
+        sceneWindow = open(kPerspectiveModule, &sceneArea);
         frame.Remove();
     } catch (const TFailure& failure) {
         for (KWindow* window : {sceneWindow, organiserWindow})

@@ -9,6 +9,7 @@
 // scene stays alive until they let go. Main thread.
 #pragma once
 
+#include "foundation/Rect16.h"
 #include "framework/KFileDocument.h"
 #include "rendering/TRenderSettingsLibrary.h"
 
@@ -111,6 +112,13 @@ struct TPlaybackCommandState {
 };
 /// The state of `command` in `state`; disabled and unmarked for any other number.
 TPlaybackCommandState GetPlaybackCommandState(int32_t command, const TPlaybackConditions& state);
+
+/// Where a scene document's windows open in the frame's document area `area`: the organiser
+/// (hierarchy or time line) in a column at the left, `organiser`, and the 3D window beside it
+/// over the rest, `scene`, so that both show. The column is a quarter of the area's width, at
+/// least kLeastOrganiserWidth and at most kMostOrganiserWidth, and never more than half.
+constexpr int16_t kLeastOrganiserWidth = 200, kMostOrganiserWidth = 360;
+void SplitDocumentArea(const Rect16& area, Rect16& organiser, Rect16& scene);
 
 /// The full path of the file of the scene document (among the application's documents) that
 /// shows `scene` into `path`; false, with `path` untouched, when none shows it or the one that

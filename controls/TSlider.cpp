@@ -340,7 +340,8 @@ void TSlider::DragThumb(Point32 point) {
     bool changed = false;
 
     SetHilite(true, true);
-    while (StillDown() && Focus(true, nullptr)) {
+    // A click on the track moves the thumb even when the button is up by the time it is read.
+    while ((firstPass || StillDown()) && Focus(true, nullptr)) {
         Point16 where;
         GetGlobalMouse(where);
         if (KWindowPeer* peer = GetWindowPeer()) peer->GlobalToLocal(where);

@@ -179,6 +179,7 @@ void PaintViewModule::SetupMenus() {
     const bool selected = fTarget.HasSelectedShapes();
     const TPaintShapeList* list = fTarget.GetShapeList();
     const bool many = list && list->CountShapes() > 1;
+    EnableCommand(kOpenShaderEditorCommand, FindShaderEditorModule() != nullptr);
     EnableCommand(kShapesToTopCommand, selected && many);
     EnableCommand(kShapesToBottomCommand, selected && many);
     EnableCommand(kShapeCommand9833, selected);
@@ -212,6 +213,9 @@ bool PaintViewModule::DoCommand(int32_t command) {
     if (KApplication* application = GetApplication()) application->SetupMenusNow();
     const bool selected = fTarget.HasSelectedShapes();
     switch (command) {
+    case kOpenShaderEditorCommand:
+        OpenShaderEditor();
+        return true;
     case kCutCommand:
         if (selected) PostPaintCommand(new TCutShapesCommand(this));
         return true;
@@ -607,6 +611,18 @@ void PaintViewModule::OpenShapeShader(TShaderNode* shader) {
         Failure(failure.Number(), failure.Message());
     }
     copy->Release();
+    window->Open();
+    window->Select();
+}
+
+void PaintViewModule::OpenShaderEditor() {
+    auto* editor = dynamic_cast<ShaderEditorModule*>(GetShaderEditorModule());
+    KWindow* window = editor ? editor->GetWindow() : nullptr;
+    if (!window) return;
+    // Asked for by the user: the editor serves this window whether or not it follows.
+    fTarget.FollowSelection(fSelection);
+    editor->SetDestination(this);
+    UpdateShaderEditorPreview(editor);
     window->Open();
     window->Select();
 }

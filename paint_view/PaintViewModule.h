@@ -135,7 +135,8 @@ public:
     void SetupMenus() override;
     /// Backspace and delete perform command 106 (handled); other keys go to the view module.
     bool DoKeyEvent(KEvent* event) override;
-    /// The painted-shape commands, the paint modes and command 9870; others the view module's.
+    /// The painted-shape commands, the paint modes, command 9870 and the shader editor's opening
+    /// (9716); others the view module's.
     /// Handled numbers answer true even when nothing was done.
     bool DoCommand(int32_t command) override;
     /// Leaving 9810 hides the brush window, a tool that is not a paint tool turns the selection
@@ -247,6 +248,10 @@ public:
     /// Shows a copy of `shader` for the target node in the shader editor (opened when none);
     /// nothing without an editor or a shader.
     void OpenShapeShader(TShaderNode* shader);
+    /// Command 9716: the program's shader editor takes this module as its destination, shows the
+    /// shader of the target node (the selected object; `UpdateShaderEditorPreview`) and comes to
+    /// the front. Nothing without an editor or its window.
+    void OpenShaderEditor();
     /// The shader edited in the shader editor, else a copy of the new-shape shader; -5 when
     /// there is none. The caller holds the answer.
     TShaderNode* GetCurrentPaintShader();

@@ -498,6 +498,8 @@ void PersModule::FrameBoxes(int32_t command) {
 
 void PersModule::SetupMenus() {
     PaintViewModule::SetupMenus();
+    // Before the tools below, which this window enables whatever the partner says.
+    SetupPartnerCommands();
     if (ObjectCatalog* catalog = GetObjectCatalog())
         for (int32_t i = 1; i <= catalog->CountEntries(); ++i)
             EnableTool(int16_t(kFirstCreationTool + i), true);

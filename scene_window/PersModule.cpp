@@ -356,6 +356,11 @@ void PersModule::SetSelection(TSelection* selection) {
     PaintViewModule::SetSelection(selection);
 }
 
+void PersModule::SetupPartnerCommands() {
+    if (auto* hierarchy = dynamic_cast<HierModule*>(fSelection ? fSelection->GetPartner(this) : nullptr))
+        hierarchy->SetupCreationCommands();
+}
+
 void PersModule::SelectionChanged() {
     PaintViewModule::SelectionChanged();
     if (fSelection && GetCurrentTool() == kRotateTool) InvalidateTrackball();

@@ -386,6 +386,9 @@ public:
 private:
     /// The rules of `SetupMenus` that follow the selection.
     void SetupSelectionMenus();
+    /// The Insert menu's objects are passed on to the hierarchy (or time line) module sharing the
+    /// selection (`DoCommand`): that module sets them up, as it does with its own window in front.
+    void SetupPartnerCommands();
     /// Those for exactly one selected node (nothing for another `count`).
     void SetupSingleSelectionMenus(int32_t count, bool boxOnly);
     /// The camera messages; false for any other message.

@@ -242,7 +242,8 @@ intptr_t ShaderEditorModule::HandleMessage(OSType message, intptr_t data) {
         (void)GetEditorPrefs();
         return 0;
     case 'busy':
-        if (data) *reinterpret_cast<int32_t*>(data) = 0;
+        // The answer cell is one byte, as the shell window asks it.
+        if (data) *reinterpret_cast<uint8_t*>(data) = 0;
         return 1;
     case 'tmap':
         prefs = GetEditorPrefs();

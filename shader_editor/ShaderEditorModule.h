@@ -36,6 +36,9 @@ constexpr OSType kShaderEditorFamily = 'shed';
 constexpr OSType kShaderDocEditorFamily = 'shdd';
 constexpr int16_t kShaderEditorModuleRecord = 9700;
 constexpr int16_t kShaderDocEditorModuleRecord = 9701;
+/// Window > Shader Editor and the node menus' item: opens the program's shader editor on the
+/// shader of the object the front scene window has selected.
+constexpr int32_t kOpenShaderEditorCommand = 9716;
 constexpr int16_t kShaderEditorStrings = 9750;
 constexpr int16_t kShaderEditorDestinationStrings = 9751;
 constexpr int16_t kShaderEditorPopupMenu = 9706;

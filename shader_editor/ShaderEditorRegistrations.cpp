@@ -1,6 +1,7 @@
 // shader_editor/ShaderEditorRegistrations.cpp
 #include "shader_editor/ShaderEditorRegistrations.h"
 
+#include "app/ProgramCommandNames.h"
 #include "app/TDocumentManager.h"
 #include "components/TComponentRegistry.h"
 #include "foundation/ResourceFile.h"
@@ -21,6 +22,7 @@
 #include "shader_editor/TMapShView.h"
 #include "shader_editor/TShHostView.h"
 #include "shader_editor/TShParamsView.h"
+#include "shader_editor/TShaderParamsCommand.h"
 #include "shader_editor/TShaderPreview.h"
 #include "shader_editor/TShaderView.h"
 #include "shader_editor/TValueShView.h"
@@ -52,6 +54,8 @@ TModuleInfo* RegisterShaderEditor() {
     TModuleInfo* info = RegisterEditorFamily(*registry, kShaderEditorFamily, 1, kShaderEditorModuleRecord);
     RegisterEditorFamily(*registry, kShaderDocEditorFamily, 3, kShaderDocEditorModuleRecord);
     if (KApplication* application = GetApplication()) application->AddPopupMenu(kShaderEditorPopupMenu);
+    // A node's parameter change has no menu item: its Undo and Redo texts take its own name.
+    AddProgramCommandName(kShaderParamsCommand);
     return info;
 }
 

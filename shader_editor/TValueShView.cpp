@@ -41,7 +41,8 @@ void TPlainColorShView::SetNode(TShaderNode* node) {
     auto* colour = dynamic_cast<TPlainColorShader*>(node);
     if (!colour) return;
     if (auto* button = dynamic_cast<TColorButton*>(FindSubView(kColorButtonId)))
-        button->SetColor(colour->GetConstantColor(), true, false);
+        // The colour window shows the node's colour when it is editing this button.
+        button->SetColor(colour->GetConstantColor(), true, true);
 }
 
 void TPlainColorShView::CommitNode() {

@@ -366,6 +366,45 @@ TEST_F(SceneDocuments, ANativeFileOpensWithItsOrganiserAnd3DWindowSharingOneSele
     EXPECT_FALSE(IsListedDocument(document)) << "closing the 3D window closes the document";
 }
 
+TEST_F(SceneDocuments, TheOrganiserAndThe3DWindowOpenSideBySideInTheDocumentArea) {
+    BuildLists();
+    std::unique_ptr<TScene> scene = MakeScene(true);
+    TSceneDocument* document = Open(Export(*scene, "Quay.tsc"));
+    ASSERT_TRUE(IsListedDocument(document));
+    const std::vector<KWindow*> organisers = WindowsOf(*document, kHierarchyModule);
+    const std::vector<KWindow*> views = WindowsOf(*document, kPerspectiveModule);
+    ASSERT_EQ(1u, organisers.size());
+    ASSERT_EQ(1u, views.size());
+    const Rect32 organiser = organisers[0]->GetFrame(), view = views[0]->GetFrame();
+    EXPECT_LE(organiser.right, view.left) << "the 3D window lies beside the organiser, not over it";
+    EXPECT_EQ(organiser.top, view.top);
+    EXPECT_GT(organiser.right - organiser.left, 0);
+    EXPECT_GT(view.right - view.left, organiser.right - organiser.left) << "the 3D window is the larger";
+    views[0]->CloseRequest();
+}
+
+TEST(SceneDocumentWindows, TheDocumentAreaSplitsIntoAnOrganiserColumnAndThe3DWindow) {
+    struct Case {
+        const char* name;
+        Rect16 area;
+        int16_t column; // the organiser's width
+    };
+    const Case cases[] = {
+        {"a large frame: a quarter", {68, 24, 1004, 1280}, 314},
+        {"a very wide frame: at most the widest column", {40, 0, 1000, 1920}, kMostOrganiserWidth},
+        {"a small frame: the narrowest column", {60, 20, 580, 640}, kLeastOrganiserWidth},
+        {"a frame narrower than two columns: half", {0, 0, 300, 300}, 150},
+        {"an empty area stays empty", {10, 10, 10, 10}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect16 organiser, view;
+        SplitDocumentArea(c.area, organiser, view);
+        EXPECT_EQ((Rect16{c.area.top, c.area.left, c.area.bottom, int16_t(c.area.left + c.column)}), organiser);
+        EXPECT_EQ((Rect16{c.area.top, int16_t(c.area.left + c.column), c.area.bottom, c.area.right}), view);
+    }
+}
+
 TEST_F(SceneDocuments, TheLookFlagsDecideWhetherClosingTheOrganiserClosesTheDocument) {
     BuildLists();
     std::unique_ptr<TScene> scene = MakeScene(true);

@@ -338,6 +338,25 @@ TEST(TSlider, AClickOnTheTrackMovesTheThumbThereAndAClickBesideIsIgnored) {
 }
 
 
+// A quick click's release may be in before the slider looks at the button: the thumb still
+// moves to the click and the change is reported.
+TEST(TSlider, AQuickClickOnTheTrackMovesTheThumbThoughTheButtonIsAlreadyUp) {
+    TSliderScene scene;
+    TSlider* slider = NewSlider(scene.pane, "", 0, 0, 194);
+    slider->Focus(true, nullptr);
+    const Point32 onTrack{9, 53};
+    const Rect16 at = slider->ViewToPortRect({onTrack.v, onTrack.h, onTrack.v + 1, onTrack.h + 1});
+    scene.input.Script({});
+    scene.input.fDown = false;
+    scene.input.fMouse = {at.left, at.top}; // (h, v)
+    KEvent click(nullptr);
+    click.fClickCount = 1;
+    slider->DoMouseDown(onTrack, click, nullptr);
+    EXPECT_EQ(50, slider->GetValue());
+    EXPECT_EQ((std::vector<int32_t>{kValueChangingEvent, kValueChangedEvent}), scene.pane->Events());
+    EXPECT_FALSE(slider->GetHilite());
+}
+
 TEST(TSlider, DrawsTheValueTextAndTheThumbUnlessIndeterminateOrDimmed) {
     TSliderScene scene;
     TSlider* slider = NewSlider(scene.pane, "^%", 0, 0, 0x10000);

@@ -42,6 +42,7 @@
 #include "scene/TTreeItem.h"
 #include "scene_view/CameraDialogs.h"
 #include "scene_view/ViewModule.h"
+#include "shader_editor/ShaderEditorModule.h"
 #include "shading/ShadingRegistrations.h"
 
 #include <algorithm>
@@ -113,6 +114,23 @@ bool HierModule::IsInWorkingBoxState() {
     return box && box == fSelection->First();
 }
 
+void HierModule::SetupCreationCommands() {
+    using namespace HierCommand;
+    const bool canCreate = fTreeView && dynamic_cast<ViewModule*>(GetPartnerModule());
+    if (ObjectCatalog* catalog = GetObjectCatalog()) {
+        const int32_t entries = catalog->CountEntries();
+        const int32_t first = CountMenuItems(kInsertMenu) - entries;
+        for (int32_t i = 1; i <= entries; ++i) {
+            if (first >= 0) EnableCommand(MenuItemToCommand(kInsertMenu, int16_t(first + i)), canCreate);
+            EnableTool(int16_t(kFirstCreationTool + i), canCreate);
+        }
+    }
+    EnableTool(kTool9432, canCreate);
+    EnableTool(kTool9433, canCreate);
+    for (const int32_t command : {kNewGroup2, kNewLight, kNewCamera, kNewCamera2})
+        EnableCommand(command, canCreate);
+}
+
 void HierModule::SetupMenus() {
     using namespace HierCommand;
     // 1. The descriptor's commands.
@@ -142,20 +160,10 @@ void HierModule::SetupMenus() {
     }
     if (fEffectsView) EnableCommand(kProperties, true);
 
-    // 5. Object creation, beside a 3D view that shares the selection.
-    const bool canCreate = fTreeView && dynamic_cast<ViewModule*>(partner);
-    if (ObjectCatalog* catalog = GetObjectCatalog()) {
-        const int32_t entries = catalog->CountEntries();
-        const int32_t first = CountMenuItems(kInsertMenu) - entries;
-        for (int32_t i = 1; i <= entries; ++i) {
-            if (first >= 0) EnableCommand(MenuItemToCommand(kInsertMenu, int16_t(first + i)), canCreate);
-            EnableTool(int16_t(kFirstCreationTool + i), canCreate);
-        }
-    }
-    EnableTool(kTool9432, canCreate);
-    EnableTool(kTool9433, canCreate);
-    for (const int32_t command : {kNewGroup2, kNewLight, kNewCamera, kNewCamera2})
-        EnableCommand(command, canCreate);
+    // 5. Object creation, beside a 3D view that shares the selection, which also opens the shader
+    // editor on the selected object.
+    SetupCreationCommands();
+    EnableCommand(kOpenShaderEditorCommand, dynamic_cast<ViewModule*>(partner) != nullptr);
 
     // 6. The tree pane.
     if (!fTreeView) return;
@@ -694,7 +702,9 @@ bool HierModule::DoCommand(int32_t command) {
         if (KApplication* application = GetApplication()) return application->DoMenuCommand(command);
         return false;
     case kPartner9435:
-        // Without a partner the command is not handled.
+    case kOpenShaderEditorCommand:
+        // Without a partner the command is not handled (the 3D window opens the shader editor
+        // on the shared selection's object).
         if (ModuleBase* partner = GetPartnerModule()) return partner->DoCommand(command);
         return false;
     case kNewLight:

@@ -97,6 +97,10 @@ public:
     /// the working-box state (the partner's 'GtWB' answer is the first selected node: nothing
     /// that changes the selected nodes is enabled then).
     void SetupMenus() override;
+    /// The part of the menu setup that a 3D window sharing the selection runs too, for the
+    /// commands it passes on here: the Insert menu's objects, the creation tools and the new
+    /// group, light and camera commands, enabled while the tree pane shows beside a 3D view.
+    void SetupCreationCommands();
     /// Backspace and Delete clear, Return renames the single selected node; the arrow keys
     /// (0x1c-0x1f) move, extend or open the selection (Ctrl: show the parent or open the node;
     /// Shift: open or close a group, toggle the neighbour). Other keys go to the base.

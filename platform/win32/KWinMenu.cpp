@@ -580,9 +580,18 @@ void KWinMenu::EndSetup() {
             if (sub.ownerDrawn || GetSubMenu(sub.native, position))
                 EnableMenuItem(sub.native, UINT(position), MF_BYPOSITION | MF_ENABLED);
     }
-    if (fNative)
-        for (int position = 0, count = GetMenuItemCount(fNative); position < count; ++position)
-            EnableMenuItem(fNative, UINT(position), MF_BYPOSITION | MF_ENABLED);
+    if (!fNative) return;
+    // A title whose menu holds nothing is dimmed (it would open an empty sliver); the frame's bar
+    // is drawn again when a title changed.
+    bool changed = false;
+    for (int position = 0, count = GetMenuItemCount(fNative); position < count; ++position) {
+        const HMENU popup = GetSubMenu(fNative, position);
+        const bool empty = popup && GetMenuItemCount(popup) == 0;
+        const UINT old = EnableMenuItem(fNative, UINT(position), MF_BYPOSITION | (empty ? MF_GRAYED : MF_ENABLED));
+        changed |= old != UINT(-1) && ((old & MF_GRAYED) != 0) != empty;
+    }
+    if (changed && fMenuBar)
+        if (const HWND frame = WinState().frameWindow; frame && GetMenu(frame) == fNative) DrawMenuBar(frame);
 }
 
 void KWinMenu::AddMenuFromStream(TStream& stream, int16_t, bool popup) {

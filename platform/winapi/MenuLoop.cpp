@@ -443,6 +443,9 @@ void SetTitle(Loop& loop, int t, bool open, bool selectFirst) {
     }
     Menu* popup = TitlePopup(loop, title);
     if (!open || !popup) return;
+    // A dimmed title is highlighted but drops nothing down.
+    if (title.item >= 0 && size_t(title.item) < loop.bar->items.size() && Disabled(loop.bar->items[size_t(title.item)]))
+        return;
     OpenLevel(loop, popup, title.item < 0 ? 0 : title.item, title.item < 0,
               {title.screen.left, title.screen.bottom}, nullptr, selectFirst);
 }

@@ -184,6 +184,7 @@ resource 'CMNU' 13010 {
     item "Open" command 9426
     item "Open in New Window" command 9427
     item "Properties\x85" command 9311
+    item "Shader Editor" command 9716
     separator
     item "Cut" command 103
     item "Copy" command 104

@@ -143,6 +143,8 @@ resource 'CMNU' 8 {
     item "Tool Bars\x85" command 67
     item "Workspace" key 27 mark 63
     separator
+    item "Shader Editor" command 9716
+    separator
 }
 
 resource 'CMNU' 9 {

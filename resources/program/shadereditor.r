@@ -1500,3 +1500,5 @@ resource 'View' 9930 {
         }
     }
 }
+// The name of a node's parameter change in the Undo and Redo texts.
+resource 'STR ' 9742 { "Shader Change" }

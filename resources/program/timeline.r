@@ -249,6 +249,7 @@ resource 'CMNU' 13008 {
     item "Open" command 9426
     item "Open in New Window" command 9427
     item "Properties\x85" command 9311
+    item "Shader Editor" command 9716
     separator
     item "Bake Keys\x85" command 9369
     separator

@@ -339,9 +339,11 @@ TEST_F(ShaderEditorModuleTest, AutoApplySendsASimplifiedCopyToAWillingDestinatio
 }
 
 TEST_F(ShaderEditorModuleTest, QueriesWithoutPreferences) {
-    int32_t out = 7;
-    EXPECT_EQ(1, fEditor.HandleMessage('busy', reinterpret_cast<intptr_t>(&out)));
-    EXPECT_EQ(0, out);
+    // The answer is one byte (the shell window's cell): the byte after it stays.
+    uint8_t out[2] = {7, 0xAB};
+    EXPECT_EQ(1, fEditor.HandleMessage('busy', reinterpret_cast<intptr_t>(&out[0])));
+    EXPECT_EQ(0, out[0]);
+    EXPECT_EQ(0xAB, out[1]);
     EXPECT_EQ(1, fEditor.HandleMessage('APLM', 0));
     EXPECT_EQ(0, fEditor.HandleMessage('CCPr', 0));
     EXPECT_EQ(0, fEditor.HandleMessage('tmap', 0));

@@ -231,6 +231,41 @@ TEST_F(NodeViewsTest, AMouseDownGivesTheColourWindowTheButtonWhoseChangesCommitT
     EXPECT_TRUE(colour->GetConstantColor().Equals(red)) << "one undo step";
 }
 
+// The colour window edits the current button: given a node, that button shows the node's colour
+// there too, also when it became current before it had a node (the first button made does).
+TEST_F(NodeViewsTest, TheColourWindowShowsTheNodeOfItsCurrentButton) {
+    struct ColourWindowGoes {
+        ~ColourWindowGoes() { delete GetColorWindow(); }
+    } colourWindowGoes;
+    auto* view = MakeView<TPlainColorShView>(kColorEditorView);
+    ASSERT_NE(nullptr, view);
+    ASSERT_NE(nullptr, GetColorWindow());
+    ASSERT_EQ(view->FindSubView(kColorButtonId), GetCurrentColorButton());
+    auto* chooser = dynamic_cast<TBlindColorChooser*>(GetColorWindow()->FindSubView(kColorWindowChooserId));
+    ASSERT_NE(nullptr, chooser);
+
+    Held<TPlainColorShader> colour(NewNode<TPlainColorShader>('sclr'));
+    TColor white;
+    white.SetRGB(1, 1, 1);
+    colour->SetColor(white);
+    view->SetNode(colour.get());
+    TColor shown;
+    chooser->GetColor(shown, true);
+    EXPECT_TRUE(shown.Equals(white)) << "the window's sliders hold the node's colour";
+    EXPECT_EQ(view->FindSubView(kColorButtonId), chooser->GetSample());
+
+    // A change in the window, undone, puts the node's colour back in the window as well.
+    TColor green;
+    green.SetRGB(0, 1, 0);
+    chooser->SetColor(green, false, false);
+    chooser->DoEvent(kColorChangedEvent, nullptr, nullptr);
+    ASSERT_TRUE(colour->GetConstantColor().Equals(green));
+    fWindow->UndoRedo(kUndoCommand);
+    EXPECT_TRUE(colour->GetConstantColor().Equals(white));
+    chooser->GetColor(shown, true);
+    EXPECT_TRUE(shown.Equals(white)) << "undone in the window too";
+}
+
 TEST(TBumpAmplitudeSlider, MapsPositionsAndAmplitudesOnItsScale) {
     TBumpAmplitudeSlider slider;
     slider.SetReferenceValue(kSliderTwoDecimals);

@@ -171,6 +171,36 @@ TEST(KWinMenu, RebuildingTheBarKeepsAMaximisedChildsSystemMenuItemFirst) {
         EXPECT_NE("File", ItemText(bar, position));
 }
 
+TEST(KWinMenu, AMenuWithNoItemsHasItsTitleDimmedUntilItGetsOne) {
+    std::vector<resource_test::Resource> resources = FileMenuResources();
+    constexpr int16_t kEmptyMenu = 48;
+    resources.push_back({'CMNU', kEmptyMenu, CMNU(kEmptyMenu, "Operators", {})});
+    TResourceChain chain(resources);
+    TProcedureWorld world;
+    TMenuScene scene(true);
+    {
+        KResourceStream stream(GetResource('CMNU', kEmptyMenu));
+        scene.menu.AddMenuFromStream(stream, 2, false);
+    }
+    scene.menu.Finish();
+    HMENU bar = scene.menu.GetNativeMenu();
+    ASSERT_EQ(2, GetMenuItemCount(bar));
+    const auto dimmed = [&](int position) { return (GetMenuState(bar, UINT(position), MF_BYPOSITION) & MF_GRAYED) != 0; };
+    const auto setup = [&] {
+        scene.menu.BeginSetup();
+        scene.menu.EndSetup();
+    };
+    setup();
+    EXPECT_FALSE(dimmed(0)) << "File has items";
+    EXPECT_TRUE(dimmed(1)) << "Operators has none";
+    scene.menu.InsertMenuItem(kEmptyMenu, TString15("Twist"), kAppendMenuItem, -1, 0);
+    setup();
+    EXPECT_FALSE(dimmed(1)) << "an item came";
+    scene.menu.DeleteMenuItems(kEmptyMenu, 1);
+    setup();
+    EXPECT_TRUE(dimmed(1)) << "the item went";
+}
+
 // Clicks near the bottom of the first popup the menu loop shows, on its last item.
 bool gClicked = false;
 LRESULT ClickLastItem(int code, WPARAM wParam, LPARAM lParam) {

@@ -216,6 +216,29 @@ TEST_F(MenuBarTest, ClickOpensATitleMovingSwitchesToAnotherAndAClickChooses) {
     EXPECT_EQ(21u, Log()[command].wParam);
 }
 
+TEST_F(MenuBarTest, AClickOnADimmedTitleOpensNoMenuAndAnEnabledOneOpensItsMenu) {
+    for (const bool dimmed : {true, false}) {
+        SCOPED_TRACE(dimmed);
+        EnableMenuItem(fBar, 1, MF_BYPOSITION | (dimmed ? MF_GRAYED : MF_ENABLED));
+        const RECT edit = ItemRect(fBar, 1);
+        bool editOpen = false;
+        EachTick([&] {
+            RECT any;
+            editOpen = GetMenuItemRect(fFrame, fEdit, 0, &any) != FALSE;
+            harness::KeyDown(VK_ESCAPE);
+            harness::KeyUp(VK_ESCAPE);
+            harness::KeyDown(VK_ESCAPE);
+            harness::KeyUp(VK_ESCAPE);
+            return false;
+        });
+        harness::Click(Center(edit).x, Center(edit).y);
+        harness::RunUntilIdle();
+        EXPECT_EQ(!dimmed, editOpen);
+        EXPECT_EQ(size_t(-1), Find(fFrame, WM_COMMAND)) << "nothing chosen";
+        Log().clear();
+    }
+}
+
 TEST_F(MenuBarTest, EscapeClosesAMenuTheMouseOpenedWholeAndOneTheKeysOpenedBackToTheBar) {
     for (bool byMouse : {true, false}) {
         int tick = 0;
