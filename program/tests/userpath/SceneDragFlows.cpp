@@ -24,17 +24,15 @@ namespace SceneDragFlowsFile {
 
 using namespace userpath;
 
-// Where things are in these flows, in the classic metrics. The Window menu lists the palettes,
-// then the windows of the open documents: the new scene's hierarchy ("Untitled 1") and its 3D
-// window ("Untitled 1:1"). The Insert menu's third item is Sphere.
+// Where things are in these flows, in the classic metrics. The Insert menu's third item is Sphere.
 constexpr MenuTitle kEditMenu{"Edit", {52, 27}};
 constexpr MenuTitle kInsertMenu{"Insert", {92, 27}};
 constexpr Point kPropertiesItem{300, 138};
-constexpr Point kHierarchyItem{300, 412};
-constexpr Point k3DWindowItem{300, 428};
 constexpr Point kSphereItem{113, 83};
 // The 3D view: the sphere (its hot point) at the centre of the floor grid, and a place of the
-// view that shows nothing but the wall.
+// view that shows nothing but the wall, in a 3D window whose frame's middle column is
+// kViewWindowMiddle (see InView).
+constexpr int kViewWindowMiddle = 651;
 constexpr Point kSphere{662, 616};
 constexpr Point kEmptyWall{750, 420};
 constexpr Point kDragTo{720, 650};
@@ -53,9 +51,6 @@ constexpr Point kOkFromAlertCorner{-56, -27};
 constexpr int kUndoRow = 48, kRedoRow = 65;
 constexpr int kLabelWidth = 120;
 constexpr int kMenuBorder = 3;
-// The hierarchy window's tree pane (white) where the 3D window shows its grey view.
-constexpr Rect kTreePane{450, 150, 1250, 950};
-constexpr Rgb kWhite = 0xFFFFFF;
 
 Picture LookNow(FlowRun& run, Rect area) {
     return run.WaitFor(area, "a look at the screen", [](const Picture&) { return std::string(); });
@@ -107,25 +102,21 @@ void AnswerAnyAlert(FlowRun& run, const ActiveWindow& window) {
     WaitUntilActiveAgain(run, window);
 }
 
-// A new scene with a sphere, its 3D window in front; answers that window.
+// A new scene with a sphere inserted from its 3D window, which stays in front; answers that
+// window.
 ActiveWindow SceneWithSphere(FlowRun& run) {
     run.Start();
-    // Both windows fill the main window: the hierarchy is told by its white tree pane.
-    Choose(run, kWindowMenu, kHierarchyItem, "Window > Untitled 1 (the scene's hierarchy)");
-    run.WaitFor(kTreePane, "the hierarchy window in front", [&](const Picture& p) {
-        const double white = p.ShareOf(kWhite, kTreePane);
-        return white >= 0.9 ? std::string() : "its tree pane is " + Percent(white) + " white";
-    });
     Choose(run, kInsertMenu, kSphereItem, "Insert > Sphere");
     run.WaitForStill(kBelowMenuBar);
-    Choose(run, kWindowMenu, k3DWindowItem, "Window > Untitled 1:1 (the 3D window)");
-    run.WaitFor(kTreePane, "the 3D window in front again", [&](const Picture& p) {
-        const double white = p.ShareOf(kWhite, kTreePane);
-        return white < 0.1 ? std::string() : "the tree pane's place is " + Percent(white) + " white";
-    });
     const ActiveWindow front = WaitForOneActiveWindow(run, "the 3D window active");
     run.WaitForStill(kBelowMenuBar);
     return front;
+}
+
+// The view is centred in its 3D window: the places in it above are for a window whose frame's
+// middle column is kViewWindowMiddle; answers `at` in `window`.
+Point InView(const ActiveWindow& window, Point at) {
+    return at + Point{(window.frame.left + window.frame.right) / 2 - kViewWindowMiddle, 0};
 }
 
 // The program answers: the Edit menu opens when its title is clicked, and Escape closes it.
@@ -141,15 +132,16 @@ void PressAfterAnAlertLeavesTheProgramAnswering(FlowRun& run) {
     // The properties palette follows the selection: showing it for the sphere may fail.
     Choose(run, kWindowMenu, kPropertiesItem, "Window > Properties");
     AnswerAnyAlert(run, view);
-    run.Click(kEmptyWall, "the wall of the 3D view (nothing selected)");
+    run.Click(InView(view, kEmptyWall), "the wall of the 3D view (nothing selected)");
     run.WaitForStill(kBelowMenuBar);
     // The press selects the sphere (the palette follows it, and may fail) and posts its drag.
     // When an alert shows under the held press, the release goes to the alert; then the alert
     // is answered with a click on its default button, as a user answers it. The press's drag
     // must end, and the program answer.
-    run.PressAndHold(kSphere, "the sphere");
+    const Point sphere = InView(view, kSphere);
+    run.PressAndHold(sphere, "the sphere");
     std::this_thread::sleep_for(kBeforeMoving);
-    run.MovePointer(kSphere + kDragStart, "with the button held (a drag begins)");
+    run.MovePointer(sphere + kDragStart, "with the button held (a drag begins)");
     const std::vector<ActiveWindow> alerts = AlertsInFrontOf(run, view);
     run.ReleaseButton(alerts.empty() ? "over the sphere" : "over the alert raised under the press");
     if (!alerts.empty()) {
@@ -161,13 +153,13 @@ void PressAfterAnAlertLeavesTheProgramAnswering(FlowRun& run) {
 }
 
 void DragAtTheEndTimeLeavesTheProgramRunning(FlowRun& run) {
-    SceneWithSphere(run);
+    const ActiveWindow view = SceneWithSphere(run);
     run.Click(kGoToEnd, "the tool bar's Go to End (the scene's end time)");
     run.WaitForStill(kBelowMenuBar);
-    run.Click(kEmptyWall, "the wall of the 3D view");
+    run.Click(InView(view, kEmptyWall), "the wall of the 3D view");
     run.Type({XK_Control_L, XK_a}, "Ctrl+A (Select All)");
     run.WaitForStill(kBelowMenuBar);
-    run.DragByHand(kSphere, kDragTo, "the selection by the sphere");
+    run.DragByHand(InView(view, kSphere), InView(view, kDragTo), "the selection by the sphere");
     run.WaitForStill(kBelowMenuBar);
     ExpectAnswering(run);
 }
@@ -182,8 +174,8 @@ int LabelEnd(const Picture& p, const Rect& menu, int row) {
 }
 
 void TheUndoItemNamesTheDrag(FlowRun& run) {
-    SceneWithSphere(run);
-    run.DragByHand(kSphere, kDragTo, "the sphere's hot point");
+    const ActiveWindow view = SceneWithSphere(run);
+    run.DragByHand(InView(view, kSphere), InView(view, kDragTo), "the sphere's hot point");
     run.WaitForStill(kBelowMenuBar);
     run.Click(kEditMenu.at, "Edit on the menu bar");
     Rect menu;
