@@ -576,4 +576,51 @@ TEST_F(HierWindowPanes, TheTreePaneOffersANameTheEndOfAParentThePlaceBeforeANode
     }
 }
 
+TEST_F(HierWindowPanes, EachPaneWithItsScrollBarsFillsTheWindowAndFollowsItsSize) {
+    // The window as the tree was made, then grown (as when maximised) and shrunk again.
+    KView* root = window.GetSubView(1);
+    ASSERT_NE(nullptr, root);
+    const Point32 made = root->GetSize();
+    window.SetFrame({0, 0, made.v, made.h}, false, false);
+    const Point32 kSizes[] = {{700, 1100}, {420, 500}, made};
+    for (int32_t tab : {1, 2, 3}) {
+        for (const Point32 size : kSizes) {
+            window.SetSize(size, false);
+            Tabs().SelectTab(tab); // shown after the change, or before the next one
+            const std::string label = "tab " + std::to_string(tab) + " in " + std::to_string(size.v) + " x " +
+                                      std::to_string(size.h);
+            KView* pane = tab == 1   ? hier.Module().GetTreeView()
+                          : tab == 2 ? hier.Module().GetMasterView()
+                                     : hier.Module().GetEffectsView();
+            ASSERT_NE(nullptr, pane) << label;
+            KView* scroller = pane->GetSuperView();
+            KView* page = scroller->GetSuperView();
+            KView* host = page->GetSuperView();
+            KView* vertical = page->FindSubView('VBAR');
+            KView* horizontal = page->FindSubView('HBAR');
+            ASSERT_TRUE(vertical && horizontal) << label;
+            EXPECT_EQ(size, root->GetSize()) << label;
+            EXPECT_EQ(host->GetSize(), page->GetSize()) << label;
+            const Point32 area = page->GetSize();
+            const Rect32 bar = vertical->GetFrame(), lower = horizontal->GetFrame(),
+                         view = scroller->GetFrame();
+            // The vertical bar stands at the window's right edge beside the scrolled area, the
+            // horizontal one at its bottom below it; the area takes the rest.
+            EXPECT_EQ(area.h, bar.right) << label;
+            EXPECT_EQ(view.right, bar.left) << label;
+            EXPECT_LT(bar.Length(1), bar.Length(0)) << label;
+            EXPECT_EQ(area.v, lower.bottom) << label;
+            EXPECT_EQ(view.bottom, lower.top) << label;
+            EXPECT_LT(lower.Length(0), lower.Length(1)) << label;
+            // Each bar runs along its whole side of the area (a pixel past either end), no further.
+            EXPECT_EQ(view.top - 1, bar.top) << label;
+            EXPECT_EQ(view.bottom + 1, bar.bottom) << label;
+            EXPECT_EQ(view.left - 1, lower.left) << label;
+            EXPECT_EQ(view.right + 1, lower.right) << label;
+            EXPECT_EQ(area.h - bar.Length(1), view.right) << label;
+            EXPECT_EQ(area.v - lower.Length(0), view.bottom) << label;
+        }
+    }
+}
+
 } // namespace HierMasterPaneTestFile

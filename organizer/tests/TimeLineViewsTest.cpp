@@ -335,7 +335,7 @@ protected:
     ~TimeLineDocument() override {
         delete GetTimeControllerWindow();
         RemoveTimeLine(); // the hooks the time line's window installed: later tests install their own
-        delete window; // before the scene it shows
+        delete window;    // before the scene it shows
         winapi::testing::RunUntilIdle();
         KApplication& application = Application();
         while (application.GetDocuments().Count() > 0) {
@@ -848,6 +848,36 @@ TEST_F(TimeLineDocument, TheHierarchysTimeLineCommandBringsTheTimeLineBackIntoTh
     EXPECT_EQ(3, prefs.displayMode);
     EXPECT_EQ(1, prefs.timeLineFlag);
     line = again;
+}
+
+TEST_F(TimeLineDocument, TheTrackAreaAndItsScrollBarsFollowTheWindowsSize) {
+    ASSERT_NE(nullptr, line);
+    auto* container = dynamic_cast<TTimeLineView*>(line->GetWindowView()->FindSubView('TLVw'));
+    ASSERT_NE(nullptr, container);
+    KView* tracks = container->FindSubView('tmSc');
+    ASSERT_NE(nullptr, tracks);
+    KView* side = tracks->GetSuperView();
+    KView* vertical = side->FindSubView('rghS');
+    KView* horizontal = side->FindSubView('timS');
+    ASSERT_TRUE(vertical && horizontal);
+    for (const Point32 change : {Point32{300, 500}, Point32{-200, -300}}) {
+        window->SetSize(window->GetSize() + change, true);
+        const Rect32 area = tracks->GetFrame(), bar = vertical->GetFrame(), lower = horizontal->GetFrame();
+        const Point32 room = side->GetSize();
+        const std::string label = std::to_string(room.v) + " x " + std::to_string(room.h);
+        // The vertical bar stands at the right edge along the whole track area, the horizontal one
+        // at the bottom below it, a pixel past either end; the track area takes the rest.
+        EXPECT_EQ(room.h, bar.right) << label;
+        EXPECT_EQ(area.right, bar.left) << label;
+        EXPECT_EQ(area.top - 1, bar.top) << label;
+        EXPECT_EQ(area.bottom + 1, bar.bottom) << label;
+        EXPECT_EQ(room.v, lower.bottom) << label;
+        EXPECT_EQ(area.bottom, lower.top) << label;
+        EXPECT_EQ(area.left - 1, lower.left) << label;
+        EXPECT_EQ(area.right + 1, lower.right) << label;
+        EXPECT_EQ(room.h - bar.Length(1), area.right) << label;
+        EXPECT_EQ(room.v - lower.Length(0), area.bottom) << label;
+    }
 }
 
 } // namespace TimeLineViewsTestFile

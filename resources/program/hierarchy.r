@@ -637,7 +637,7 @@ resource 'View' 9302 {
         }
         object "KScrollViewScrollBar" {
             ostype 'VBAR'  boolean true  long 32767  short 0
-            short 1  point32 0 344  point32 260 16  byte 1 byte 4
+            short 1  point32 0 344  point32 260 16  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -646,11 +646,11 @@ resource 'View' 9302 {
         }
         object "KScrollViewScrollBar" {
             ostype 'HBAR'  boolean true  long 32767  short 0
-            short 1  point32 260 0  point32 16 344  byte 4 byte 1
+            short 1  point32 260 0  point32 16 344  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  long 0  long 0  long 0
+            byte 1  long 0  long 0  long 0
             short 0
         }
     }
@@ -685,7 +685,7 @@ resource 'View' 9303 {
         }
         object "KScrollViewScrollBar" {
             ostype 'VBAR'  boolean true  long 32767  short 0
-            short 1  point32 0 344  point32 260 16  byte 1 byte 4
+            short 1  point32 0 344  point32 260 16  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -694,11 +694,11 @@ resource 'View' 9303 {
         }
         object "KScrollViewScrollBar" {
             ostype 'HBAR'  boolean true  long 32767  short 0
-            short 1  point32 260 0  point32 16 344  byte 4 byte 1
+            short 1  point32 260 0  point32 16 344  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  long 0  long 0  long 0
+            byte 1  long 0  long 0  long 0
             short 0
         }
     }
@@ -733,7 +733,7 @@ resource 'View' 9306 {
         }
         object "KScrollViewScrollBar" {
             ostype 'VBAR'  boolean true  long 32767  short 0
-            short 1  point32 0 344  point32 260 16  byte 1 byte 4
+            short 1  point32 0 344  point32 260 16  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -742,11 +742,11 @@ resource 'View' 9306 {
         }
         object "KScrollViewScrollBar" {
             ostype 'HBAR'  boolean true  long 32767  short 0
-            short 1  point32 260 0  point32 16 344  byte 4 byte 1
+            short 1  point32 260 0  point32 16 344  byte 4 byte 4
             boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
             short -1  short 1  null  null  long 0  ostype '    '
             long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
-            byte 0  long 0  long 0  long 0
+            byte 1  long 0  long 0  long 0
             short 0
         }
     }

@@ -105,7 +105,7 @@ resource 'View' 12010 {
                 }
                 object "KScrollViewScrollBar" {
                     ostype 'rghS'  boolean true  long 32767  short 0
-                    short 1  point32 24 340  point32 236 16  byte 1 byte 4
+                    short 1  point32 24 340  point32 236 16  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
@@ -114,7 +114,7 @@ resource 'View' 12010 {
                 }
                 object "KScrollViewScrollBar" {
                     ostype 'timS'  boolean true  long 32767  short 0
-                    short 1  point32 260 0  point32 16 340  byte 4 byte 1
+                    short 1  point32 260 0  point32 16 340  byte 4 byte 4
                     boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
                     short -1  short 1  null  null  long 0  ostype '    '
                     long 15  byte 0  byte 0  byte 1  rect32 0 0 0 0  short -1  byte 0
