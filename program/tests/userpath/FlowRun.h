@@ -295,8 +295,8 @@ private:
     ActiveWindow fFront;
 };
 
-// The part of the screen where menus open.
-constexpr Rect kMenuArea{0, 0, 640, 512};
+// The part of the screen where menus open (the Window menu grows with the open windows).
+constexpr Rect kMenuArea{0, 0, 640, 768};
 
 // What the screen shows of the menu of `title`: empty when its title is highlighted and the menu
 // hangs below it, drawn (its frame at least 60 pixels each way, mostly menu face inside); then

@@ -19,7 +19,7 @@ namespace HierarchyPaneFlowsFile {
 using namespace userpath;
 
 // Window menu: the scene's list window (hierarchy or time line) is the first document window.
-constexpr Point kHierarchyWindowItem{305, 412};
+constexpr Point kHierarchyWindowItem{305, 437};
 // From the bottom-left corner of the front window's caption: its own menu bar's first title, and
 // in the hierarchy's menu the Time Line item.
 constexpr Point kOwnMenuFromCaption{21, 5};
@@ -94,7 +94,7 @@ ActiveWindow ExpectPaneFillsWindow(FlowRun& run, const std::string& what, bool b
 
 /// Brings the new scene's hierarchy window to the front from the Window menu; answers it.
 ActiveWindow ShowHierarchy(FlowRun& run) {
-    const Picture before = run.WaitForStill(kBelowMenuBar);
+    run.WaitForStill(kBelowMenuBar);
     run.Click(kWindowMenu.at, "the Window menu's title");
     run.WaitFor(kMenuArea, "the Window menu drawn below its title",
                 [&](const Picture& p) { return MenuShown(p, kWindowMenu); });
@@ -102,35 +102,36 @@ ActiveWindow ShowHierarchy(FlowRun& run) {
     ActiveWindow front;
     run.WaitFor(kBelowMenuBar, "the hierarchy window in front", [&](const Picture& p) -> std::string {
         if (!FindFront(p, front)) return "no single window is active";
-        const Rect inside{front.frame.left, front.caption.bottom, front.frame.right, front.frame.bottom};
-        return p.CountDifferences(before, inside) > 1000 ? std::string() : "the 3D window still shows";
+        return front.frame == run.Front().frame ? "the 3D window is still in front" : std::string();
     });
     run.WaitForStill(kBelowMenuBar);
     return front;
 }
 
-/// Drags the front window's bottom-right corner up and left; answers the window, smaller.
-ActiveWindow ShrinkByCorner(FlowRun& run, const ActiveWindow& window) {
+/// Drags the front window's bottom-right corner up by a third of the window's height and `right`
+/// pixels to the right (the window opens as a column near its least width: a narrower one is
+/// only a little narrower); answers the window, resized.
+ActiveWindow ResizeByCorner(FlowRun& run, const ActiveWindow& window, int right) {
     const Point corner{window.frame.right - 2, window.frame.bottom - 2};
-    const Point to{corner.x - 420, corner.y - 300};
+    const Point to{corner.x + right, corner.y - window.frame.Height() / 3};
     run.Drag(corner, to, "the window's bottom-right corner");
-    ActiveWindow smaller;
-    run.WaitFor(kBelowMenuBar, "the window smaller, its corner near " + ToString(to),
+    ActiveWindow resized;
+    run.WaitFor(kBelowMenuBar, "the window resized, its corner near " + ToString(to),
                 [&](const Picture& p) -> std::string {
-                    if (!FindFront(p, smaller)) return "no single window is active";
-                    const bool moved = std::abs(smaller.frame.right - to.x) < 20 &&
-                                       std::abs(smaller.frame.bottom - to.y) < 20;
-                    return moved ? std::string() : "its frame is " + ToString(smaller.frame);
+                    if (!FindFront(p, resized)) return "no single window is active";
+                    const bool moved = std::abs(resized.frame.right - to.x) < 20 &&
+                                       std::abs(resized.frame.bottom - to.y) < 20;
+                    return moved ? std::string() : "its frame is " + ToString(resized.frame);
                 });
     run.WaitForStill(kBelowMenuBar);
-    return smaller;
+    return resized;
 }
 
 void TheTreePaneFillsTheHierarchyWindowAsItIsResized(FlowRun& run) {
     run.Start();
     const ActiveWindow hierarchy = ShowHierarchy(run);
     ExpectPaneFillsWindow(run, "the tree pane", true);
-    ShrinkByCorner(run, hierarchy);
+    ResizeByCorner(run, hierarchy, -24);
     ExpectPaneFillsWindow(run, "the tree pane in the smaller window", true);
 }
 
@@ -151,8 +152,8 @@ void TheTimeLineFillsTheWindowAsItIsResized(FlowRun& run) {
     // The track area has its time grid; below its bottom bar the time field's strip follows.
     const ActiveWindow line = ExpectPaneFillsWindow(run, "the time line's track area", false);
     run.WaitForStill(kBelowMenuBar);
-    ShrinkByCorner(run, line);
-    ExpectPaneFillsWindow(run, "the time line's track area in the smaller window", false);
+    ResizeByCorner(run, line, 480);
+    ExpectPaneFillsWindow(run, "the time line's track area in the resized window", false);
 }
 
 const Flow kFlows[] = {

@@ -5,9 +5,6 @@
 // scene in the home folder (File > Save As), quits, starts the program again and opens the scene
 // from the File menu's recent files: the sphere shows in the 3D window and in the hierarchy again,
 // and the program quits cleanly.
-//
-// FIXME(Quality 8): insert the sphere with the Insert menu over the 3D window once the menu works
-// there; the flow brings the hierarchy up first (Window > the scene's name) for now.
 #include "program/tests/userpath/FlowRun.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +157,7 @@ public:
         for (int i = 0; i < kUpsToTheHierarchy; ++i) fRun.Type({XK_Up}, "Up in the Window menu");
         fRun.Type({XK_Return}, "Return on the scene's hierarchy in the Window menu");
         WaitUntilClosed(kWindowMenu);
-        // The hierarchy opens where the 3D window is: its caption tells it apart.
+        // The hierarchy is told apart from the 3D window by its caption.
         ActiveWindow hierarchy;
         fRun.WaitFor(kBelowMenuBar, "the hierarchy window in front", [&](const Picture& p) -> std::string {
             auto windows = p.FindActiveWindows(kBelowMenuBar);
@@ -231,11 +228,11 @@ void NewSceneSphereRenderSaveReopen(FlowRun& run) {
     const Picture start = run.Start();
     const ActiveWindow view = run.Front();
     user.KeepViewCaption(start);
-    const ActiveWindow hierarchy = user.ShowHierarchy(view);
     user.OpenMenu(kInsertMenu);
     for (int i = 0; i < kDownsToSphere; ++i) run.Type({XK_Down}, "Down in the Insert menu");
     run.Type({XK_Return}, "Return on Sphere");
     user.WaitUntilClosed(kInsertMenu);
+    const ActiveWindow hierarchy = user.ShowHierarchy(view);
     user.ExpectSphereNode(hierarchy);
 
     // Render > Render: the result window shows the picture once the render has ended.
