@@ -116,6 +116,9 @@ KDragTracker::KDragTracker(KDragSource* source, KView* sourceView, Point32 start
         if (KWindow* window = sourceView->GetWindow())
             fStartTarget = FindTargetIn(window, sourceView->ViewToWindowPoint(start), fFlavor);
     fLocalDrag = allowLocalDrag && IsAltKeyDown() && sourceView->GetScroller(false);
+    // Only a local drag keeps its point in the source view; any other follows the mouse out of
+    // it, so that a step straight to a release outside it (a quick drag) finds the target there.
+    SetPinToView(fLocalDrag);
 }
 
 KDragTracker::~KDragTracker() {
@@ -173,7 +176,10 @@ KCommand* KDragTracker::TrackMouse(int32_t phase, Point32&, Point32&, Point32& c
     // 1. A local drag stays in the source view while Alt is held.
     if (fLocalDrag) {
         fView = fSourceView;
-        if (!IsAltKeyDown()) fLocalDrag = false;
+        if (!IsAltKeyDown()) {
+            fLocalDrag = false;
+            SetPinToView(false);
+        }
     }
     // 2. Otherwise the point goes to the screen.
     if (fLocalDrag) {

@@ -194,11 +194,12 @@ KTracker* KTracker::TrackContinue() {
         }
     }
 
-    // 4. Constrain, and scroll when the point left the scroller.
+    // 4. Constrain, and scroll when the point left the scroller. A step to where the button
+    // already went up scrolls nothing: the point stays where the button went up.
     Point32 amount;
     if (constrainAndScroll) {
         Constrain(fCurrent != fPrevious);
-        amount = ScrollAmountForCurrent();
+        if (!::IsMouseUpWaiting()) amount = ScrollAmountForCurrent();
         if (amount != Point32{}) {
             fCurrent += amount;
             Constrain(fCurrent != fPrevious);

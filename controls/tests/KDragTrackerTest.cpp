@@ -209,6 +209,21 @@ TEST_F(KDragTrackerTest, ADropMovesWithinTheSourceViewAndCopiesAnywhereElse) {
     }
 }
 
+// A quick drag: press, move and release come in together, so the one step goes straight to where
+// the button went up, outside the source view; the target there takes the drop.
+TEST_F(KDragTrackerTest, AQuickDragReleasedOverTDropsThere) {
+    TSource source(fS, fLog);
+    fWorld.Platform().SetMouse({150, 221});
+    fWorld.Platform().SetButtonsDown(false, false);
+    fWorld.Platform().SetMouseUpWaiting(true);
+    auto* tracker = new KDragTracker(&source, fS, {20, 20}, {0, 0, 50, 100}, kWholeSource, false, false, false);
+    KTracker* result = fWorld.Application().TrackMouse({20, 20}, {1, 1}, tracker);
+    fWorld.Platform().SetMouseUpWaiting(false);
+    EXPECT_NE(nullptr, result);
+    delete result;
+    EXPECT_EQ((std::vector<std::string>{"data TEXT 1", "drop T TEXT 1 21,40"}), fLog.events);
+}
+
 TEST_F(KDragTrackerTest, OverTheSourcesOwnTargetTheArrowShowsButNothingIsTakenOrFramed) {
     // Out of the source's corner and back over S, whose target is the source's own.
     EXPECT_FALSE(Drag({{131, 131}, {180, 150}, {181, 150}, {181, 150}}, kSourceCorner));

@@ -443,6 +443,27 @@ TEST_F(KTrackerTest, APointOutsideTheScrollerScrollsTheLinkedViews) {
     }
 }
 
+// A quick drag whose release waits outside the scroller: its one step goes to where the button
+// went up and scrolls nothing (a scroll would carry the point back toward the scroller).
+TEST_F(KTrackerTest, AStepToAWaitingReleaseOutsideTheScrollerScrollsNothing) {
+    std::vector<std::string> scrolled;
+    auto* scroller = new TTestScroller(scrolled, "scroller");
+    scroller->InitView(nullptr, fWindow.get(), {0, 0}, {50, 50}, kSizeKeepCurrent, kSizeKeepCurrent);
+    KView* content = view_test::NewView(scroller, {0, 0, 200, 200});
+    const Point32 start{10, 10}, released{30, 80};
+    Platform().SetButtonsDown(false, false);
+    Platform().SetMouse(ScreenPoint(*content, released));
+    Platform().SetMouseUpWaiting(true);
+    TTrackLog log;
+    auto* tracker = new TRecordingTracker("t", log, nullptr, content, start, scroller);
+    delete Application().TrackMouse(start, {1, 1}, tracker);
+    Platform().SetMouseUpWaiting(false);
+    EXPECT_EQ(std::vector<std::string>{}, scrolled);
+    ASSERT_EQ(3u, log.steps.size()); // begin, the step, end
+    EXPECT_EQ(released, log.steps[1].current);
+    EXPECT_EQ(released, log.steps.back().current);
+}
+
 TEST_F(KTrackerTest, AFailingStepFreesTheTrackersStillHeld) {
     KView* view = view_test::NewView(fWindow.get(), {10, 20, 60, 90});
     struct Case {

@@ -205,18 +205,9 @@ void ALibraryLightDraggedIntoTheViewJoinsTheScene(FlowRun& run) {
 const Flow kFlows[] = {
     {"TheLightAndCameraToolsAddALightAndACamera", TheLightAndCameraToolsAddALightAndACamera},
     {"EachBrowserTabShowsItselfSelectedAndTheLibrary", EachBrowserTabShowsItselfSelectedAndTheLibrary},
-};
-
-USERPATH_FLOWS(Browser, kFlows);
-
-// FIXME(Quality 8): a drag out of the browser's file list whose press, move and release reach the
-// program together (the instant speed) drops nothing: the one step the tracker takes to the
-// release lands inside the list, which autoscrolls toward it; the flow runs with the button held
-// until that is mended.
-const Flow kHeldFlows[] = {
     {"ALibraryLightDraggedIntoTheViewJoinsTheScene", ALibraryLightDraggedIntoTheViewJoinsTheScene},
 };
 
-USERPATH_FLOWS_AT(BrowserDrag, kHeldFlows, Speed::Held);
+USERPATH_FLOWS(Browser, kFlows);
 
 } // namespace BrowserFlowsFile

@@ -1,26 +1,23 @@
 // program/tests/userpath/ModelerFlows.cpp: the modelers as a new user meets them. An object is
-// opened in its modeler in the scene's 3D window (Insert > Extrusion, Insert > 3D Text), and the
-// window goes back to the scene with the pane's Apply button, with Escape (which restores the
-// object) and with Return; the program then quits cleanly (an extrusion with a rectangle drawn
-// into its section once crashed the quit).
-//
-// FIXME(Quality 8): the flows that open a sphere from its node in the hierarchy (a double-click)
-// and go back with Apply, Restore, Escape and Return wait for the properties palette to show a
-// selected primitive: selecting one raises an alert today, and the double-click's tracker then
-// waits for a button that is up.
+// opened in its modeler in the scene's 3D window (Insert > Extrusion, Insert > 3D Text, a
+// double-click on a primitive's node in the hierarchy), and the window goes back to the scene with
+// the pane's Apply or Restore button, with Escape and with Return; the program then quits cleanly
+// (an extrusion with a rectangle drawn into its section once crashed the quit).
 #include "program/tests/userpath/FlowRun.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace ModelerFlowsFile {
 
 using namespace userpath;
 
 constexpr MenuTitle kInsertMenu{"Insert", {96, 27}};
-// The Insert menu's items, from its frame's top: 3D Text, Extrusion.
-constexpr int kTextItemFromMenuTop = 10, kExtrusionItemFromMenuTop = 28;
+// The Insert menu's items, from its frame's top: 3D Text, Extrusion, Sphere.
+constexpr int kTextItemFromMenuTop = 10, kExtrusionItemFromMenuTop = 28, kSphereItemFromMenuTop = 45;
 constexpr int kInsertItemX = 115;
 // The Window menu ends with the document's windows: the hierarchy ("Untitled 1"), the 3D window
 // and the scene settings; the hierarchy's item, from the menu frame's bottom.
@@ -28,8 +25,15 @@ constexpr int kHierarchyItemFromMenuBottom = -45;
 constexpr int kWindowItemX = 298;
 // The rectangle tool in the program's tool column while an extrusion is edited.
 constexpr Point kRectangleTool{10, 189};
-// In the 3D window, from its frame's bottom-left: the pane's Apply button.
+// In the 3D window, from its frame's bottom-left: the pane's Apply and Restore buttons.
 constexpr Point kApplyFromBottomLeft{221, -11};
+constexpr Point kRestoreFromBottomLeft{273, -11};
+// In the hierarchy, from its frame's top-left: the scene's third child (below the camera and the
+// light), where an inserted object goes.
+constexpr Point kThirdNodeFromTopLeft{144, 180};
+// A double click: its first click apart from an earlier one, its second soon after its first.
+constexpr auto kApartFromTheClick = std::chrono::milliseconds(600);
+constexpr auto kBetweenTheClicks = std::chrono::milliseconds(150);
 // The save question's Don't Save button, from its frame's bottom-right corner.
 constexpr Point kDontSaveFromAlertCorner{-132, -27};
 
@@ -97,6 +101,22 @@ public:
         ExpectModeler("the 3D text editor");
     }
 
+    // Insert > Sphere, then a double-click on its node in the hierarchy: the sphere's modeler.
+    void OpenSphereFromItsNode() {
+        ShowHierarchy();
+        Insert(kSphereItemFromMenuTop, "Sphere");
+        fRun.WaitForStill(kBelowMenuBar);
+        const Point node = Point{fHierarchy.frame.left, fHierarchy.frame.top} + kThirdNodeFromTopLeft;
+        fRun.Click(node, "the sphere's node in the hierarchy");
+        fRun.WaitForStill(kBelowMenuBar);
+        // Past the double-click time, so that the selecting click and the double click stay apart.
+        std::this_thread::sleep_for(kApartFromTheClick);
+        fRun.Click(node, "the sphere's node (a double click's first click)");
+        std::this_thread::sleep_for(kBetweenTheClicks);
+        fRun.Click(node, "the sphere's node (a double click's second click)");
+        ExpectModeler("the sphere's modeler");
+    }
+
     // Draws a rectangle into the extrusion's section with the rectangle tool.
     void DrawRectangle() {
         fRun.Click(kRectangleTool, "the rectangle tool");
@@ -112,6 +132,10 @@ public:
     void ClickApply() {
         fRun.Click(Point{fWindow.frame.left, fWindow.frame.bottom} + kApplyFromBottomLeft, "Apply in the 3D window");
     }
+    void ClickRestore() {
+        fRun.Click(Point{fWindow.frame.left, fWindow.frame.bottom} + kRestoreFromBottomLeft, "Restore in the 3D window");
+    }
+
     // The window shows the scene again: its own menus are the scene's.
     void ExpectScene() {
         fRun.WaitFor(MenuRow(fWindow), "the 3D window showing the scene again, with its menus",
@@ -205,23 +229,46 @@ void A3DTextLeftWithEscape(FlowRun& run) {
     user.QuitWithoutSaving();
 }
 
+void ASphereOpenedFromItsNodeApplies(FlowRun& run) {
+    ModelerUser user(run);
+    user.OpenSphereFromItsNode();
+    user.ClickApply();
+    user.ExpectScene();
+    user.QuitWithoutSaving();
+}
+
+void ASphereOpenedFromItsNodeRestores(FlowRun& run) {
+    ModelerUser user(run);
+    user.OpenSphereFromItsNode();
+    user.ClickRestore();
+    user.ExpectScene();
+    user.QuitWithoutSaving();
+}
+
+void ASphereOpenedFromItsNodeLeftWithEscapeAndWithReturn(FlowRun& run) {
+    ModelerUser user(run);
+    user.OpenSphereFromItsNode();
+    run.Type({XK_Escape}, "Escape in the sphere's modeler");
+    user.ExpectScene();
+    user.OpenSphereFromItsNode();
+    run.Type({XK_Return}, "Return in the sphere's modeler");
+    user.ExpectScene();
+    user.QuitWithoutSaving();
+}
+
 const Flow kFlows[] = {
     {"AnExtrusionAppliedReturns", AnExtrusionAppliedReturns, true},
     {"AnExtrusionLeftWithEscape", AnExtrusionLeftWithEscape, true},
     {"AnExtrusionLeftWithReturn", AnExtrusionLeftWithReturn, true},
     {"A3DTextAppliedWithReturn", A3DTextAppliedWithReturn, true},
     {"A3DTextLeftWithEscape", A3DTextLeftWithEscape, true},
-};
-
-USERPATH_FLOWS(Modelers, kFlows);
-
-// Drawing follows a held button: a press and release that reach the program together draw
-// nothing (the tool finds the button up at once), so these flows hold it.
-const Flow kDrawingFlows[] = {
+    {"ASphereOpenedFromItsNodeApplies", ASphereOpenedFromItsNodeApplies, true},
+    {"ASphereOpenedFromItsNodeRestores", ASphereOpenedFromItsNodeRestores, true},
+    {"ASphereOpenedFromItsNodeLeftWithEscapeAndWithReturn", ASphereOpenedFromItsNodeLeftWithEscapeAndWithReturn, true},
     {"AnExtrusionWithARectangleAppliesReturnsAndQuits", AnExtrusionWithARectangleAppliesReturnsAndQuits, true},
     {"AnExtrusionWithARectangleLeftWithEscapeQuits", AnExtrusionWithARectangleLeftWithEscapeQuits, true},
 };
 
-USERPATH_FLOWS_AT(ModelerDrawing, kDrawingFlows, Speed::Held);
+USERPATH_FLOWS(Modelers, kFlows);
 
 } // namespace ModelerFlowsFile

@@ -23,9 +23,9 @@ constexpr MenuTitle kInsertMenu{"Insert", {96, 27}};
 constexpr Point kInsertSphereItem{114, 83}; // Insert > Sphere
 // Window menu: the document windows are its last items but one (Scene Settings is the last), in
 // the order of their titles: the scene's list window (hierarchy or time line) first, then the
-// 3D window "Untitled 1:1".
-constexpr Point kFirstWindowItem{305, 412};
-constexpr Point kSecondWindowItem{305, 429};
+// 3D window "Untitled 1:1"; their rows, from the menu frame's bottom.
+constexpr int kFirstWindowItemFromMenuBottom = -45, kSecondWindowItemFromMenuBottom = -28;
+constexpr int kWindowItemX = 305;
 // The transport tools of the time controller at the top of the screen: to the start and to the
 // end of the active range.
 constexpr Point kToStartTool{243, 51};
@@ -75,22 +75,23 @@ int BlackAround(const Picture& p, Point centre) {
 }
 
 /// Chooses `item` of the Window menu.
-void ChooseFromWindowMenu(FlowRun& run, Point item, const std::string& what) {
+void ChooseFromWindowMenu(FlowRun& run, int fromMenuBottom, const std::string& what) {
     run.Click(kWindowMenu.at, "the Window menu's title");
+    Rect menu;
     run.WaitFor(kMenuArea, "the Window menu drawn below its title",
-                [&](const Picture& p) { return MenuShown(p, kWindowMenu); });
-    run.Click(item, what + " in the Window menu");
+                [&](const Picture& p) { return MenuShown(p, kWindowMenu, &menu); });
+    run.Click({kWindowItemX, menu.bottom + fromMenuBottom}, what + " in the Window menu");
 }
 
 /// Brings the new scene's hierarchy window to the front from the Window menu; answers it.
 ActiveWindow ShowHierarchy(FlowRun& run) {
-    const Picture before = run.WaitForStill(kBelowMenuBar);
-    ChooseFromWindowMenu(run, kFirstWindowItem, "the scene's hierarchy window");
+    ActiveWindow view;
+    if (!FindFront(run.WaitForStill(kBelowMenuBar), view)) run.Fail("expected the 3D window active at the start");
+    ChooseFromWindowMenu(run, kFirstWindowItemFromMenuBottom, "the scene's hierarchy window");
     ActiveWindow front;
     run.WaitFor(kBelowMenuBar, "the hierarchy window in front", [&](const Picture& p) -> std::string {
         if (!FindFront(p, front)) return "no single window is active";
-        const Rect inside{front.frame.left, front.caption.bottom, front.frame.right, front.frame.bottom};
-        return p.CountDifferences(before, inside) > 1000 ? std::string() : "the 3D window still shows";
+        return front.frame == view.frame ? "the 3D window is still active" : std::string();
     });
     run.WaitForStill(kBelowMenuBar);
     return front;
@@ -166,7 +167,7 @@ struct TKeyedSphere {
 
 /// Brings the 3D window to the front from the Window menu; answers it.
 ActiveWindow Show3DWindow(FlowRun& run) {
-    ChooseFromWindowMenu(run, kSecondWindowItem, "the 3D window");
+    ChooseFromWindowMenu(run, kSecondWindowItemFromMenuBottom, "the 3D window");
     ActiveWindow view;
     run.WaitFor(kBelowMenuBar, "the 3D window in front", [&](const Picture& p) -> std::string {
         if (!FindFront(p, view)) return "no single window is active";
@@ -202,7 +203,7 @@ TKeyedSphere KeySphereAtOneSecond(FlowRun& run) {
     run.Type({XK_Left}, "the left arrow key");
     run.Type({XK_Left}, "the left arrow key");
     run.WaitForStill(kBelowMenuBar);
-    ChooseFromWindowMenu(run, kFirstWindowItem, "the time line window");
+    ChooseFromWindowMenu(run, kFirstWindowItemFromMenuBottom, "the time line window");
     made.key = {zero + kSecond, made.window.caption.bottom + kFourthRowFromCaption};
     run.WaitFor(kBelowMenuBar, "the sphere's key at 1 second in its row",
                 [&](const Picture& p) -> std::string {
@@ -250,6 +251,10 @@ void AKeyDraggedToTwoSecondsMovesThere(FlowRun& run) {
     ExpectTheSphereMoves(run);
 }
 
+// FIXME(Quality 8): the new scene's windows now share the screen side by side, and the time line
+// opened in the hierarchy's narrow window shows its ruler only up to about 0.5 s: the ruler's
+// 1 s and 2 s (timeColumn + 100, + 200) lie in the 3D window, so these flows fail there until they
+// widen the window (its maximize box hides the caption they measure from).
 const Flow kFlows[] = {
     {"TheTimeLineOpensFromTheHierarchyWithItsRulerAndCurrentTime",
      TheTimeLineOpensFromTheHierarchyWithItsRulerAndCurrentTime},
