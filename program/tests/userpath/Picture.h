@@ -123,7 +123,10 @@ public:
     std::optional<Rect> RaisedFrameThrough(Point p) const {
         if (AtOr(p, 0) != kFrameLight) return std::nullopt;
         Rect frame{p.x, p.y, p.x, p.y};
-        while (AtOr({frame.left - 1, p.y}, 0) == kFrameLight) --frame.left;
+        // The walk left stops at the corner, where the left line goes down: another frame's top
+        // line may go on beside it at the same row.
+        while (AtOr({frame.left - 1, p.y}, 0) == kFrameLight && AtOr({frame.left, p.y + 1}, 0) != kFrameLight)
+            --frame.left;
         while (AtOr({frame.right, p.y}, 0) == kFrameLight) ++frame.right;
         while (AtOr({frame.left, frame.bottom}, 0) == kFrameLight) ++frame.bottom;
         if (AtOr({frame.right, p.y}, kFrameLight) != kFrameDark ||

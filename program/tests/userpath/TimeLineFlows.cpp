@@ -42,6 +42,8 @@ constexpr int kTracksFromCaption = 41;
 constexpr int kFourthRowFromCaption = kTracksFromCaption + 8 + 3 * 16 + 8;
 // A second of time is 100 pixels on the ruler and in the tracks.
 constexpr int kSecond = 100;
+// How far the user widens the time line window, which opens narrow beside the 3D window.
+constexpr int kWiden = 600;
 
 constexpr Rgb kCurrentTimeRed = 0xC80000;
 constexpr Rgb kBlack = 0x000000;
@@ -120,9 +122,20 @@ ActiveWindow OpenTimeLine(FlowRun& run, const ActiveWindow& hierarchy, int& time
                                            : "no column of the window is the current time's red";
                 });
     run.WaitForStill(kBelowMenuBar);
-    // The user clicks into the window's tree first, on its empty space, where nothing is selected.
-    // FIXME(Quality 8): needed while the first click after a window's own menu is lost.
-    run.Click({timeColumn - 100, window.frame.bottom - 100}, "the tree's empty space");
+    // The window opens as the hierarchy's column beside the 3D window, too narrow for the ruler's
+    // first seconds: the user widens it by its bottom-right corner.
+    const Point frameCorner{window.frame.right - 2, window.frame.bottom - 2};
+    const int wideRight = window.frame.right + kWiden;
+    run.Drag(frameCorner, frameCorner + Point{kWiden, 0}, "the time line window's bottom-right corner");
+    run.WaitFor(kBelowMenuBar, "the time line window widened, its current-time line shown",
+                [&](const Picture& p) -> std::string {
+                    if (!FindFront(p, window)) return "no single window is active";
+                    if (std::abs(window.frame.right - wideRight) > 20)
+                        return "its frame is " + ToString(window.frame);
+                    timeColumn = CurrentTimeColumn(p, window);
+                    return timeColumn >= 0 ? std::string()
+                                           : "no column of the window is the current time's red";
+                });
     run.WaitForStill(kBelowMenuBar);
     return window;
 }
@@ -251,25 +264,13 @@ void AKeyDraggedToTwoSecondsMovesThere(FlowRun& run) {
     ExpectTheSphereMoves(run);
 }
 
-// FIXME(Quality 8): the new scene's windows now share the screen side by side, and the time line
-// opened in the hierarchy's narrow window shows its ruler only up to about 0.5 s: the ruler's
-// 1 s and 2 s (timeColumn + 100, + 200) lie in the 3D window, so these flows fail there until they
-// widen the window (its maximize box hides the caption they measure from).
 const Flow kFlows[] = {
     {"TheTimeLineOpensFromTheHierarchyWithItsRulerAndCurrentTime",
      TheTimeLineOpensFromTheHierarchyWithItsRulerAndCurrentTime},
     {"AKeySetAtOneSecondShowsAndTheSphereMoves", AKeySetAtOneSecondShowsAndTheSphereMoves},
-};
-
-USERPATH_FLOWS(TimeLine, kFlows);
-
-// FIXME(Quality 8): at both speeds once a drag whose release reaches the program with its press
-// ends where the mouse went: the tracker now ends at its anchor (`KTracker::TrackEnd`), so the key
-// stays.
-const Flow kDragFlows[] = {
     {"AKeyDraggedToTwoSecondsMovesThere", AKeyDraggedToTwoSecondsMovesThere},
 };
 
-USERPATH_FLOWS_AT(TimeLineDrags, kDragFlows, Speed::Held);
+USERPATH_FLOWS(TimeLine, kFlows);
 
 } // namespace TimeLineFlowsFile
