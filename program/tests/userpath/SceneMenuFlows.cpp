@@ -153,7 +153,6 @@ constexpr Point kSwatchFromCaption{113, 87}, kApplyFromCaption{40, 124};
 constexpr Rect kColorWindow{60, 60, 316, 212};
 constexpr Point kGreenTrack{172, 154};
 constexpr auto kApartFromTheClick = std::chrono::milliseconds(600);
-constexpr auto kBetweenTheClicks = std::chrono::milliseconds(150);
 // The Edit menu: Undo is its first row; its command's name follows the word Undo, left of the
 // shortcut column.
 constexpr MenuTitle kEditMenu{"Edit", {52, 27}};
@@ -208,11 +207,7 @@ void TheColourWindowChangesTheColourNode(FlowRun& run) {
     run.WaitForStill(kBelowMenuBar);
     // Past the double-click time, so that the single click and the double click stay apart.
     std::this_thread::sleep_for(kApartFromTheClick);
-    // FIXME(Quality 8): a double click whose second press is queued before the program has
-    // taken the first click (both clicks sent together) opens nothing: the second press does not
-    // arrive as a double click. Until that is mended the second click waits for the first's.
     run.Click(swatch, "the colour swatch (a double click's first click)");
-    std::this_thread::sleep_for(kBetweenTheClicks);
     run.Click(swatch, "the colour swatch (a double click's second click)");
     run.WaitFor(kColorWindow, "the colour window open", [&](const Picture& p) -> std::string {
         return p.CountDifferences(closed, kColorWindow) > 5000 ? std::string() : "the colour window is not drawn";
