@@ -27,6 +27,14 @@ constexpr int kScreenMargin = 8;
 constexpr int32_t kZoomEvent = 9;
 constexpr int32_t kUnzoomEvent = 8;
 
+/// A press on a palette brings the program forward (its frame window) only when the program has
+/// no active window: the flag of the last activation news may be stale (no news came at all
+/// when the program started), and activating the frame over an active window of the program
+/// would deactivate that window and take its target away.
+bool ProgramInBackground() {
+    return !WinState().applicationActive && !GetActiveWindow() && WinState().frameWindow;
+}
+
 bool Inside(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -303,7 +311,7 @@ void KWinFloatWindow::PressPart(LRESULT part, POINT screenPoint) {
     case HTBOTTOM:
     case HTBOTTOMLEFT:
     case HTBOTTOMRIGHT:
-        if (!WinState().applicationActive && WinState().frameWindow) {
+        if (ProgramInBackground()) {
             SetActiveWindow(WinState().frameWindow);
             return;
         }
@@ -627,7 +635,7 @@ void ShortenWithEllipsis(HDC dc, TString& text, int width) {
 LRESULT FloatWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TWinPlatformState& state = WinState();
     if (message == WM_MOUSEACTIVATE) {
-        if (!state.applicationActive && state.frameWindow) SetActiveWindow(state.frameWindow);
+        if (ProgramInBackground()) SetActiveWindow(state.frameWindow);
         KApplication* application = GetApplication();
         if (application && application->InModalState()) {
             application->Beep(10);

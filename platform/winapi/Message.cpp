@@ -379,10 +379,29 @@ void TakeRawInput() {
     }
 }
 
+bool IsButtonRelease(UINT message) {
+    return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP ||
+           message == WM_NCLBUTTONUP || message == WM_NCRBUTTONUP;
+}
+
+// A release taken out of the raw input but not yet retrieved, queued or posted back (a
+// tracking loop that found it puts it back for the main loop).
+bool ReleaseWaits() {
+    const Queue& q = TheQueue();
+    return std::any_of(q.input.begin(), q.input.end(), [](const Input& in) { return IsButtonRelease(in.msg.message); }) ||
+           std::any_of(q.posted.begin(), q.posted.end(), [](const MSG& m) { return IsButtonRelease(m.message); });
+}
+
 // Turns the oldest system event into its message (or its effect); false when there is none.
+// A press waits while an earlier click's release waits to be retrieved: it must meet the capture
+// and the windows as that release leaves them, or a press read early (a peek for other
+// messages) would go to the window still capturing the first click and be no double click.
 bool ConvertSystemEvent() {
     Queue& q = TheQueue();
     if (q.system.empty()) return false;
+    if (const RawEvent& next = q.system.front().raw;
+        next.kind == RawKind::Mouse && next.mouseAction == MouseAction::Down && ReleaseWaits())
+        return false;
     SystemEvent se = q.system.front();
     q.system.pop_front();
     switch (se.raw.kind) {

@@ -8,6 +8,8 @@
 #include "platform/win32/KWinPlatform.h"
 #include "platform/win32/tests/ProcedureWorld.h"
 #include "platform/winapi/Clock.h"
+#include "platform/winapi/RawInput.h"
+#include "platform/winapi/testing/TestHarness.h"
 #include "platform/winapi/testing/ScreenImage.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +307,39 @@ TEST_F(FloatWindowTest, ReleasingTheButtonOnTheFrameMakesThePalettesTargetTheApp
     SendMessage(peer.GetNativeWindow(), WM_NCLBUTTONUP, HTCAPTION, MAKELPARAM(caption.x, caption.y));
     EXPECT_EQ(static_cast<KEventHandler*>(&palette), world.Application().GetTarget());
     EXPECT_FALSE(WinEventState().leftButtonDown);
+}
+
+// A click into a palette leaves the activation where it is while a window of the program is
+// active, though the system never told the program it was the active application; only a
+// program with no active window brings its frame window forward.
+TEST_F(FloatWindowTest, AClickIntoAPaletteActivatesTheFrameOnlyWhenNoWindowOfTheProgramIsActive) {
+    KWinFloatWindow& peer = NewPalette({100, 100, 300, 260});
+    HWND editor = CreateWindowEx(0, "STATIC", "Editor", WS_POPUP | WS_VISIBLE, 400, 100, 200, 150, nullptr,
+                                 nullptr, WinState().instance, nullptr);
+    ASSERT_NE(nullptr, editor);
+    struct Case {
+        bool applicationActive;
+        bool editorActive;
+        bool frameActivated;
+    };
+    const Case kCases[] = {{false, true, false}, {true, true, false}, {false, false, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << c.applicationActive << c.editorActive);
+        if (c.editorActive) {
+            SetActiveWindow(editor);
+        } else {
+            // Another program took the keyboard.
+            winapi::PostRawEvent(winapi::RawEvent::Screen(winapi::ScreenAction::FocusLost, false, winapi::Now()));
+            harness::RunUntilIdle();
+        }
+        WinState().applicationActive = c.applicationActive;
+        ASSERT_EQ(c.editorActive ? editor : nullptr, GetActiveWindow());
+        const LRESULT how = SendMessage(peer.GetNativeWindow(), WM_MOUSEACTIVATE, WPARAM(peer.GetNativeWindow()),
+                                        MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        EXPECT_EQ(MA_NOACTIVATE, how);
+        EXPECT_EQ(c.frameActivated ? world.Frame() : c.editorActive ? editor : nullptr, GetActiveWindow());
+    }
+    DestroyWindow(editor);
 }
 
 TEST_F(FloatWindowTest, TheOutlineDrawnTwiceLeavesTheScreenUnchanged) {

@@ -275,6 +275,36 @@ TEST_F(WindowTest, AReleaseQueuedBeforeACaptureGoesToTheCapturingWindow) {
     EXPECT_EQ(-30, GET_Y_LPARAM(ups[0].lParam));
 }
 
+// A double click whose clicks both wait in the queue (the program was busy): the first press's
+// handler gives the capture to the frame and peeks for keys, which reads the rest of the input;
+// the second press is still taken as a double click on the window under it, as its own time
+// and place say, once the release of the first has given the capture back.
+TEST_F(WindowTest, BothClicksOfAQueuedDoubleClickMakeADoubleClickThoughTheFirstTookTheCapture) {
+    HWND frame = Popup(0, 0, 200, 200, "DblRecorder");
+    HWND view = Child(frame, 50, 50, 80, 60, "DblRecorder");
+    harness::RunUntilIdle();
+    Answer() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (h == view && m == WM_LBUTTONDOWN) {
+            SetCapture(frame);
+            MSG key{};
+            EXPECT_FALSE(PeekMessage(&key, frame, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+        } else if (h == frame && m == WM_LBUTTONUP) {
+            ReleaseCapture();
+        } else {
+            return false;
+        }
+        r = 0;
+        return true;
+    };
+    Log().clear();
+    harness::SetInputStep(0); // both clicks have arrived when the first press is handled
+    harness::DoubleClick(70, 70);
+    harness::RunUntilIdle();
+    harness::SetInputStep(10);
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP}), Messages(view, kMouse));
+    EXPECT_EQ((std::vector<UINT>{WM_LBUTTONUP}), Messages(frame, kMouse)) << "the first release, captured";
+}
+
 TEST_F(WindowTest, TransparentChildPassesClicksToItsParent) {
     HWND parent = Popup(0, 0, 200, 200);
     HWND glass = Child(parent, 50, 50, 40, 40);

@@ -148,12 +148,12 @@ void TheShaderEditorOpensOnTheSelectedObject(FlowRun& run) {
 
 // Where the steps of the colour flow click: the colour node's swatch and the Apply button from
 // the top-left corner of the shader editor's caption; the colour window opens at the top left of
-// the screen, with the middle of its G slider's track at kGreenTrack.
+// the screen, with the middle of its G slider's track at kGreenTrack and its G field at
+// kGreenField.
 constexpr Point kSwatchFromCaption{113, 87}, kApplyFromCaption{40, 124};
 constexpr Rect kColorWindow{60, 60, 316, 212};
-constexpr Point kGreenTrack{172, 154};
+constexpr Point kGreenTrack{172, 154}, kGreenField{285, 154};
 constexpr auto kApartFromTheClick = std::chrono::milliseconds(600);
-constexpr auto kBetweenTheClicks = std::chrono::milliseconds(150);
 // The Edit menu: Undo is its first row; its command's name follows the word Undo, left of the
 // shortcut column.
 constexpr MenuTitle kEditMenu{"Edit", {52, 27}};
@@ -178,15 +178,19 @@ long CountPink(const Picture& p, Rect area) {
         for (int x = area.left; x < area.right; ++x) count += IsPink(p.At({x, y})) ? 1 : 0;
     return count;
 }
+bool IsMagenta(Rgb c) {
+    return Red(c) > 200 && Blue(c) > 200 && Green(c) < 40;
+}
 std::string Describe(Rgb c) {
     return "(" + std::to_string(Red(c)) + ", " + std::to_string(Green(c)) + ", " + std::to_string(Blue(c)) + ")";
 }
 
 // On the sphere's shader: a single click on the white colour swatch, then a double click, which
-// opens the colour window; a click in the middle of its G slider halves the green of the node's
-// white, so the swatch turns pink (it would turn orange from the window's red default, and stay
-// white if the click were lost); Edit names the change in its Undo item; Apply paints the sphere
-// pink in the 3D window; Edit > Undo makes the swatch white again.
+// opens the colour window; 0 typed into its G field takes the green out of the node's white, so
+// the swatch turns magenta; a click in the middle of the G slider gives it half its green, so
+// the swatch turns pink (it would turn orange from the window's red default, and stay magenta
+// if the click were lost); Edit names the change in its Undo item; Apply paints the sphere pink
+// in the 3D window; Edit > Undo makes the swatch magenta again.
 void TheColourWindowChangesTheColourNode(FlowRun& run) {
     run.Start();
     const ActiveWindow scene = run.Front();
@@ -208,16 +212,20 @@ void TheColourWindowChangesTheColourNode(FlowRun& run) {
     run.WaitForStill(kBelowMenuBar);
     // Past the double-click time, so that the single click and the double click stay apart.
     std::this_thread::sleep_for(kApartFromTheClick);
-    // FIXME(Quality 8): a double click whose second press is queued before the program has
-    // taken the first click (both clicks sent together) opens nothing: the second press does not
-    // arrive as a double click. Until that is mended the second click waits for the first's.
     run.Click(swatch, "the colour swatch (a double click's first click)");
-    std::this_thread::sleep_for(kBetweenTheClicks);
     run.Click(swatch, "the colour swatch (a double click's second click)");
     run.WaitFor(kColorWindow, "the colour window open", [&](const Picture& p) -> std::string {
         return p.CountDifferences(closed, kColorWindow) > 5000 ? std::string() : "the colour window is not drawn";
     });
     run.WaitForStill(kColorWindow);
+    run.Click(kGreenField, "the colour window's G field");
+    run.Type({XK_End}, "End");
+    for (int i = 0; i < 3; ++i) run.Type({XK_BackSpace}, "Backspace");
+    run.TypeText("0", "the G field");
+    run.Type({XK_Return}, "Return");
+    run.WaitFor(editor.frame, "the swatch magenta: the node's white without its green", [&](const Picture& p) {
+        return IsMagenta(p.At(swatch)) ? std::string() : "the swatch is " + Describe(p.At(swatch));
+    });
     run.Click(kGreenTrack, "the middle of the colour window's G slider");
     run.WaitFor(editor.frame, "the swatch pink: the node's white with half its green", [&](const Picture& p) {
         const Rgb now = p.At(swatch);
@@ -240,10 +248,11 @@ void TheColourWindowChangesTheColourNode(FlowRun& run) {
 
     const Rect again = OpenMenu(run, kEditMenu);
     ChooseItem(run, again, RowOf(again, kMenuBorder), "Edit > Undo");
-    run.WaitFor(editor.frame, "the swatch white again", [&](const Picture& p) -> std::string {
+    run.WaitFor(editor.frame, "the swatch magenta again", [&](const Picture& p) -> std::string {
         const Rgb now = p.At(swatch);
-        return now == kWhite ? std::string() : "the swatch is " + Describe(now);
+        return IsMagenta(now) ? std::string() : "the swatch is " + Describe(now);
     });
+
     run.ExpectRunning("after changing the colour node");
 }
 
