@@ -295,6 +295,14 @@ private:
     ActiveWindow fFront;
 };
 
+/// The one window with an active caption below the menu bar, when there is exactly one.
+inline bool FindFront(const Picture& p, ActiveWindow& front) {
+    const std::vector<ActiveWindow> windows = p.FindActiveWindows(kBelowMenuBar);
+    if (windows.size() != 1) return false;
+    front = windows[0];
+    return true;
+}
+
 // The part of the screen where menus open (the Window menu grows with the open windows).
 constexpr Rect kMenuArea{0, 0, 640, 768};
 

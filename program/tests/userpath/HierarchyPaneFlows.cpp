@@ -31,14 +31,6 @@ constexpr int kBarThickness = 12;
 // How far a bar at the window's edge may lie inside the frame's outer line (the frame's width).
 constexpr int kEdgeSlack = 8;
 
-/// The one window with an active caption below the menu bar, when there is exactly one.
-bool FindFront(const Picture& p, ActiveWindow& front) {
-    const std::vector<ActiveWindow> windows = p.FindActiveWindows(kBelowMenuBar);
-    if (windows.size() != 1) return false;
-    front = windows[0];
-    return true;
-}
-
 /// Runs of the face colour at least kBarThickness long along a row (`across`) or a column: each
 /// as {first, past the last} coordinate.
 std::vector<std::pair<int, int>> FaceRuns(const Picture& p, int fixed, int from, int to, bool across) {

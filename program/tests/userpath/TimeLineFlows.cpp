@@ -48,14 +48,6 @@ constexpr int kWiden = 600;
 constexpr Rgb kCurrentTimeRed = 0xC80000;
 constexpr Rgb kBlack = 0x000000;
 
-/// The one window with an active caption below the menu bar, when there is exactly one.
-bool FindFront(const Picture& p, ActiveWindow& front) {
-    const std::vector<ActiveWindow> windows = p.FindActiveWindows(kBelowMenuBar);
-    if (windows.size() != 1) return false;
-    front = windows[0];
-    return true;
-}
-
 /// The column of the current-time line: the first x in `window` whose pixels from the track
 /// area's top down 300 rows are all the current time's red; -1 when there is none.
 int CurrentTimeColumn(const Picture& p, const ActiveWindow& window) {
