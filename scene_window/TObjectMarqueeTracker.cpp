@@ -1,9 +1,7 @@
 // scene_window/TObjectMarqueeTracker.cpp - the arrow tool's marquee in the 3D view.
 #include "scene_window/TObjectMarqueeTracker.h"
 
-#include "framework/KPlatform.h"
 #include "framework/KPort.h"
-#include "framework/KWindowPeer.h"
 #include "scene_view/EVView.h"
 #include "scene_window/PersModule.h"
 
@@ -28,18 +26,7 @@ void TObjectMarqueeTracker::TrackFeedback(int32_t, Point32 anchor, Point32, Poin
 
 KCommand* TObjectMarqueeTracker::TrackMouse(int32_t phase, Point32& anchor, Point32&, Point32& current,
                                             bool) {
-    if (phase != kTrackEnd) {
-        fFollowed = fFollowed || phase == kTrackContinue;
-        return this;
-    }
-    // The button was up before the mouse was ever followed (press, move and release arrived at
-    // once): the drag ends where the mouse went.
-    if (!fFollowed && fView) {
-        Point16 where;
-        ::GetGlobalMouse(where);
-        if (KWindowPeer* peer = fView->GetWindowPeer()) peer->GlobalToLocal(where);
-        current = fView->PortToViewPoint(where);
-    }
+    if (phase != kTrackEnd) return this;
     if (std::abs(current.h - anchor.h) < kLeastSpan && std::abs(current.v - anchor.v) < kLeastSpan) {
         if (!fAdd) fModule.DeselectAll(true, true);
     } else {

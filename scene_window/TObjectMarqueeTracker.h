@@ -37,6 +37,4 @@ public:
 private:
     PersModule& fModule;
     bool fAdd;
-    /// The mouse was followed at least once while the button was down.
-    bool fFollowed = false;
 };

@@ -67,12 +67,7 @@ void Choose(FlowRun& run, const MenuTitle& title, Point item, const std::string&
 ActiveWindow WaitForOneActiveWindow(FlowRun& run, const std::string& what) {
     ActiveWindow found;
     run.WaitFor(kBelowMenuBar, what, [&](const Picture& p) -> std::string {
-        auto windows = p.FindActiveWindows(kBelowMenuBar);
-        if (windows.size() == 1) {
-            found = windows[0];
-            return {};
-        }
-        return std::to_string(windows.size()) + " windows with an active caption show";
+        return FindFront(p, found) ? std::string() : "no single window with an active caption shows";
     });
     return found;
 }
