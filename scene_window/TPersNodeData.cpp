@@ -107,11 +107,14 @@ bool TPersNodeData::DeferDrop() {
 
 void TPersNodeData::Recompute() {
     const TAtWork atWork(*this);
+    // The projectors keep copies of the placement: each takes the node's present one.
     RefreshPlacement();
     TCameraNode* camera = fModule.GetCurrentCamera();
     TCameraComponent* component = camera ? camera->GetCameraComponent() : nullptr;
+    fViewProjector.SetObjectTransform(&fPlacement);
     fViewProjector.SetCamera(component);
     for (TPlaneEntry& entry : fPlaneEntries) {
+        entry.projector.SetObjectTransform(&fPlacement);
         entry.projector.SetCamera(component);
         entry.projector.SetWorkingPlane(&entry.plane->GetPlane());
     }

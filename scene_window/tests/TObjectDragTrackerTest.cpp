@@ -96,6 +96,31 @@ TEST_F(ObjectDragTest, ThreeDraggedCubesUndoToWhereTheyWereSelectedAndRedoWhereT
     EXPECT_EQ(3, fWorld.Selection().Count());
 }
 
+TEST_F(ObjectDragTest, WhileTheButtonIsDownTheViewsRecordAndTheRedrawAreaFollowTheDraggedCube) {
+    BoxObject* cube = fWorld.AddCube({0, 0, 0});
+    fWorld.Select({cube});
+    const Point32 press = fWorld.PixelOfScene({0, 0, 0});
+    const Point32 to = {press.v - 10, press.h + 40};
+    Rect16 before{}, planes{};
+    fWorld.Module().GetSelectionRegions(before, planes);
+
+    TObjectManipulateTracker tracker = MoveTracker(cube, press);
+    Point32 anchor = press, previous = press, current = press;
+    tracker.TrackMouse(kTrackBegin, anchor, previous, current, false);
+    current = to;
+    tracker.TrackMouse(kTrackContinue, anchor, previous, current, true);
+
+    // The box drawn over the view (its hot point) is under the mouse, not where the press was.
+    TPersNodeData* record = fWorld.Module().GetNodeData(cube);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(to, fWorld.PixelOf(record->GetViewBox().GetProjectedPoint(ProjectedBox::kHotPoint)));
+    // The area the view redraws for the selection went with it.
+    Rect16 during{};
+    fWorld.Module().GetSelectionRegions(during, planes);
+    EXPECT_EQ(before.left + 40, during.left);
+    EXPECT_EQ(before.right + 40, during.right);
+}
+
 /// base (no link) > upper (slides along x) > hand (slides along y): dragging the hand moves the
 /// freedoms of its chain.
 struct LinkedArm {

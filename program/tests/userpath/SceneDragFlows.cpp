@@ -4,10 +4,13 @@
 // - a press whose selection raises an alert (the properties palette open on a sphere) leaves the
 //   program answering once the alert is gone: the drag the press posted ends with it;
 // - at a time other than 0, Select All and a drag of the selection leave the program running;
-// - after a drag of the sphere the Edit menu's Undo item names what it undoes.
+// - after a drag of the sphere the Edit menu's Undo item names what it undoes;
+// - a drag of the sphere's body moves the sphere: its box and handles follow the pointer while
+//   the button is down, and stay the same size where the button goes up.
 //
-// The sphere lies at the centre of the working box's floor grid, which the 3D window shows in
-// the middle of the screen; its hot point marks that place.
+// The sphere stands at the centre of the working box, drawn above the centre of its floor grid,
+// where its shadow marks its hot point on the floor; the 3D window shows them in the middle of
+// the screen.
 #include "program/tests/userpath/FlowRun.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +39,15 @@ constexpr int kViewWindowMiddle = 651;
 constexpr Point kSphere{662, 616};
 constexpr Point kEmptyWall{750, 420};
 constexpr Point kDragTo{720, 650};
+// The sphere itself, drawn above its hot point's shadow: its centre (the hot point's marker), and
+// a place on its body between the marker and the corner handles.
+constexpr Point kSphereCentre{665, 556};
+constexpr Point kSphereBody{661, 560};
+// How far a body drag goes, in steps, and the square around the sphere's centre in which its box
+// and handles are drawn (larger than the box, smaller than the drag).
+constexpr Point kBodyDrag{40, 20};
+constexpr int kBodyDragSteps = 8;
+constexpr int kBoxReach = 16;
 // A drag of the sphere begins: the press, a pause, a move of a few pixels (a press held still
 // longer than a long press opens the list of the objects under it instead). An alert raised under
 // the press shows within kAlertPatience.
@@ -185,10 +197,62 @@ void TheUndoItemNamesTheDrag(FlowRun& run) {
     run.Type({XK_Escape}, "Escape");
 }
 
+// The bounds of the black pixels (the selected object's box, handles and hot-point marker) in
+// `area`; empty when none.
+Rect BlackIn(const Picture& p, Rect area) {
+    Rect found{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (p.At({x, y}) == kFrameDark)
+                found = {std::min(found.left, x), std::min(found.top, y), std::max(found.right, x + 1),
+                         std::max(found.bottom, y + 1)};
+    return found;
+}
+
+Rect AroundCentre(Point centre) {
+    return {centre.x - kBoxReach, centre.y - kBoxReach, centre.x + kBoxReach, centre.y + kBoxReach};
+}
+
+// The sphere's box with its handles stands around `centre`, `width` pixels wide (within 4), and
+// nothing black is left around `left` (the place it came from).
+std::string BoxMovedTo(const Picture& p, Point centre, int width, Point left) {
+    const Rect there = BlackIn(p, AroundCentre(centre)), behind = BlackIn(p, AroundCentre(left));
+    if (there.IsEmpty()) return "no box around " + ToString(centre);
+    if (std::abs(there.Width() - width) > 4)
+        return "the box around " + ToString(centre) + " is " + std::to_string(there.Width()) +
+               " pixels wide, it was " + std::to_string(width);
+    if (!behind.IsEmpty()) return "black pixels still stand at " + ToString(behind);
+    return {};
+}
+
+void TheSphereDraggedByItsBodyFollowsThePointerAndMovesThere(FlowRun& run) {
+    const ActiveWindow view = SceneWithSphere(run);
+    const Point centre = InView(view, kSphereCentre), body = InView(view, kSphereBody);
+    const Rect box = BlackIn(run.WaitForStill(kBelowMenuBar), AroundCentre(centre));
+    if (box.IsEmpty() || box.Width() >= 2 * kBoxReach)
+        run.Fail("the selected sphere's box around " + ToString(centre) + " measures " + ToString(box));
+    run.PressAndHold(body, "the sphere's body");
+    std::this_thread::sleep_for(kBeforeMoving);
+    for (int step = 1; step <= kBodyDragSteps; ++step) {
+        const Point d{kBodyDrag.x * step / kBodyDragSteps, kBodyDrag.y * step / kBodyDragSteps};
+        run.MovePointer(body + d, "with the button held");
+        std::this_thread::sleep_for(kPoll);
+    }
+    const Point moved = centre + kBodyDrag;
+    run.WaitFor(kBelowMenuBar, "the sphere's box and handles under the pointer while the button is down",
+                [&](const Picture& p) { return BoxMovedTo(p, moved, box.Width(), centre); });
+    run.ReleaseButton("over the sphere's new place");
+    run.WaitFor(kBelowMenuBar, "the sphere moved, its size kept",
+                [&](const Picture& p) { return BoxMovedTo(p, moved, box.Width(), centre); });
+    ExpectAnswering(run);
+}
+
 const Flow kFlows[] = {
     {"PressAfterAnAlertLeavesTheProgramAnswering", PressAfterAnAlertLeavesTheProgramAnswering},
     {"DragAtTheEndTimeLeavesTheProgramRunning", DragAtTheEndTimeLeavesTheProgramRunning},
     {"TheUndoItemNamesTheDrag", TheUndoItemNamesTheDrag},
+    {"TheSphereDraggedByItsBodyFollowsThePointerAndMovesThere",
+     TheSphereDraggedByItsBodyFollowsThePointerAndMovesThere},
 };
 
 USERPATH_FLOWS(SceneDrags, kFlows);

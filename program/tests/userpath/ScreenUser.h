@@ -55,7 +55,11 @@ public:
         fScreen = {0, 0, DisplayWidth(fDisplay, DefaultScreen(fDisplay)),
                    DisplayHeight(fDisplay, DefaultScreen(fDisplay))};
     }
-    ~ScreenUser() { XCloseDisplay(fDisplay); }
+    /// A button a failed flow left down goes up: the next flow on this server starts with none.
+    ~ScreenUser() {
+        if (fButtonDown) ReleaseButton();
+        XCloseDisplay(fDisplay);
+    }
     ScreenUser(const ScreenUser&) = delete;
     ScreenUser& operator=(const ScreenUser&) = delete;
 
@@ -188,7 +192,10 @@ private:
         throw std::runtime_error(std::string("cannot type '") + c + "'");
     }
 
-    void Button(bool down) { XTestFakeButtonEvent(fDisplay, 1, down, CurrentTime); }
+    void Button(bool down) {
+        XTestFakeButtonEvent(fDisplay, 1, down, CurrentTime);
+        fButtonDown = down;
+    }
 
     // A held press reaches the server now and what follows it kHoldTime later; an instant one
     // goes with what follows in one flush.
@@ -202,6 +209,7 @@ private:
     Display* fDisplay;
     Window fRoot = 0;
     Rect fScreen;
+    bool fButtonDown = false;
 };
 
 } // namespace userpath
