@@ -156,11 +156,16 @@ public:
     }
 
 private:
+    // The modeler shows in the 3D window, and that window is the active one (a user's keys go
+    // to it).
     void ExpectModeler(const std::string& what) {
-        fRun.WaitFor(MenuRow(fWindow), what + " in the 3D window (its menus are not the scene's)",
+        fRun.WaitFor(kBelowMenuBar, what + " in the active 3D window (its menus are not the scene's)",
                      [&](const Picture& p) -> std::string {
-                         return p.CountDifferences(fSceneMenus, MenuRow(fWindow)) > 0 ? std::string()
-                                                                                      : "the scene's menus show";
+                         if (p.CountDifferences(fSceneMenus, MenuRow(fWindow)) == 0) return "the scene's menus show";
+                         ActiveWindow front;
+                         return FindFront(p, front) && front.frame == fWindow.frame
+                                    ? std::string()
+                                    : "the 3D window is not the active window";
                      });
         fRun.WaitForStill(kBelowMenuBar);
     }
