@@ -318,9 +318,8 @@ void TTgaCodec::StartWrite(const TPlugInFile& file, const TImageDescription& ima
     uint8_t header[kHeaderSize] = {};
     const bool mapped = image.mode == TImageMode::Indexed;
     header[1] = mapped ? 1 : 0;
-    header[2] = uint8_t((fRunLength ? kRunLength : 0) | (mapped    ? kColourMapped
-                                                         : oneByte ? kGrey
-                                                                   : kTrueColour));
+    const int kind = mapped ? kColourMapped : oneByte ? kGrey : kTrueColour;
+    header[2] = uint8_t(kind | (fRunLength ? kRunLength : 0));
     if (mapped) {
         Put16(header + 5, 256);
         header[7] = 24;
