@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed files of the JPEG, GIF and Targa read fuzz targets into corpus/<format>/ with
-PIL: small images of every layout the readers take. Run once; the seeds are committed."""
+PIL: small images of every layout the readers take (the 16-bit Targa files, which PIL does not
+write, by hand). Run once; the seeds are committed."""
 import os
+import struct
 from PIL import Image
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -39,3 +41,25 @@ for name, image in (('RGB24', rgb), ('RGBA32', source), ('Grey8', grey), ('Mappe
         for orientation in (-1, 1):
             image.save(os.path.join(tga, '%s%s%s.tga' % (name, 'RLE' if rle else '', 'TopDown' if orientation > 0 else '')),
                        rle=rle, orientation=orientation)
+
+
+def targa16(name, image_type, descriptor, entry_bits=0):
+    """A 9 x 6 Targa file of 16-bit pixels (entry_bits 0), or of 8-bit indices into a map of
+    16-bit entries; run-length encoded types store each row as one raw packet."""
+    width, height = 9, 6
+    mapped = entry_bits != 0
+    head = struct.pack('<BBBHHBHHHHBB', 0, 1 if mapped else 0, image_type, 0, 16 if mapped else 0,
+                       entry_bits, 0, 0, width, height, 8 if mapped else 16, descriptor)
+    table = b''.join(struct.pack('<H', (i * 2027) & 0xFFFF) for i in range(16)) if mapped else b''
+    rows = b''
+    for y in range(height):
+        if image_type & 8:
+            rows += bytes([width - 1])
+        for x in range(width):
+            rows += bytes([(x + y * 3) % 16]) if mapped else struct.pack('<H', (x * 3121 + y * 977) & 0xFFFF)
+    open(os.path.join(tga, name), 'wb').write(head + table + rows)
+
+
+targa16('RGB16.tga', 2, 0x00)
+targa16('RGBA16RLETopDown.tga', 10, 0x21)
+targa16('Mapped16Entries.tga', 1, 0x20, entry_bits=16)

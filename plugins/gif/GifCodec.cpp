@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -21,6 +22,10 @@ constexpr size_t kHeadBytes = 6 + 7;
 constexpr uint8_t kTrailer = 0x3B;
 /// The graphics control block's disposal: leave the frame in place.
 constexpr int kDisposeNone = 1;
+/// Bytes of a graphics control block's data.
+constexpr int kControlBlockBytes = 4;
+/// Alpha below this writes as the transparent index.
+constexpr uint8_t kOpaqueFrom = 128;
 
 /// Where the input function reads.
 struct TGifSource {
@@ -77,9 +82,18 @@ public:
 
 private:
     int16_t ReadFailure() const { return fSource.ioFailed ? kFileError : kCannotRead; }
+    /// Reads a graphics control extension's first block: the transparent index it names.
+    void ReadControlBlock(const GifByteType* block);
     /// Decodes the first image onto the screen-sized canvas.
     void DecodeImage();
-    void PutAnimationExtensions(int32_t frameRate, bool loop, bool first);
+    /// Starts the encoder: the screen, the extensions, the image descriptor with `colors`
+    /// (`count` entries, a power of two) and `transparent` (an index, or NO_TRANSPARENT_COLOR).
+    void StartEncoder(const GifColorType* colors, int count, int transparent);
+    /// The control extension of a frame or of a still image with a transparent index.
+    void PutExtensions(int transparent);
+    void PutLine(const uint8_t* row);
+    /// Encodes the colour image kept by the writes through a table of its colours.
+    void EncodeColourImage();
 
     TGifSource fSource;
     std::vector<uint8_t> fOutput; ///< the encoder's bytes (outlives the encoder, which may still write)
@@ -91,9 +105,20 @@ private:
     int32_t fHeight = 0;
     int32_t fNextRow = 0;
     uint8_t fBackground = 0;
-    std::vector<uint8_t> fCanvas; ///< the screen's indices, made at the first read
+    int fTransparent = NO_TRANSPARENT_COLOR; ///< the first image's transparent index
+    GifColorType fColors[256] = {};          ///< the table the read indices name
+    std::vector<uint8_t> fCanvas;            ///< the screen's indices, made at the first read
     std::vector<GifPixelType> fLine;
+    std::vector<uint8_t> fPixels; ///< the rows of a colour image, kept until the table is known
 };
+
+void TGifCodec::ReadControlBlock(const GifByteType* block) {
+    // The block is its size byte and its data.
+    if (!block || block[0] != kControlBlockBytes) FailPlugIn(kCannotRead);
+    GraphicsControlBlock control{};
+    if (DGifExtensionToGCB(kControlBlockBytes, block + 1, &control) == GIF_ERROR) FailPlugIn(kCannotRead);
+    fTransparent = control.TransparentColor;
+}
 
 void TGifCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
     fSource.file = &file;
@@ -102,7 +127,9 @@ void TGifCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
     if (!fDecoder.gif) FailPlugIn(error == D_GIF_ERR_NOT_ENOUGH_MEM ? kOutOfMemory : ReadFailure());
     GifFileType* gif = fDecoder.gif;
     if (gif->SWidth <= 0 || gif->SHeight <= 0) FailPlugIn(kCannotRead);
-    // Up to the first image, past any extensions.
+    // Up to the first image, past any extensions; the last control extension before it names
+    // its transparent index.
+    fTransparent = NO_TRANSPARENT_COLOR;
     for (GifRecordType record = UNDEFINED_RECORD_TYPE; record != IMAGE_DESC_RECORD_TYPE;) {
         if (DGifGetRecordType(gif, &record) == GIF_ERROR) FailPlugIn(ReadFailure());
         if (record == TERMINATE_RECORD_TYPE) FailPlugIn(kCannotRead);
@@ -110,6 +137,7 @@ void TGifCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) FailPlugIn(ReadFailure());
+            if (code == GRAPHICS_EXT_FUNC_CODE) ReadControlBlock(block);
             while (block)
                 if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) FailPlugIn(ReadFailure());
         }
@@ -120,16 +148,26 @@ void TGifCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
         FailPlugIn(kCannotRead);
 
     image = TImageDescription{};
-    image.mode = TImageMode::Indexed;
+    // A transparent index makes the image RGB with alpha, where the host takes it.
+    const bool alpha = fTransparent != NO_TRANSPARENT_COLOR && HostTakes(kModeRGB);
+    image.mode = alpha ? TImageMode::RGB : TImageMode::Indexed;
     image.width = gif->SWidth;
     image.height = gif->SHeight;
-    image.planes = 1;
-    for (int i = 0; i < colors->ColorCount; ++i) {
-        image.red[i] = colors->Colors[i].Red;
-        image.green[i] = colors->Colors[i].Green;
-        image.blue[i] = colors->Colors[i].Blue;
-    }
-    fBackground = gif->SColorMap ? uint8_t(gif->SBackGroundColor) : 0;
+    image.planes = alpha ? 4 : 1;
+    std::fill(std::begin(fColors), std::end(fColors), GifColorType{});
+    std::copy_n(colors->Colors, colors->ColorCount, fColors);
+    if (!alpha)
+        for (int i = 0; i < 256; ++i) {
+            image.red[i] = fColors[i].Red;
+            image.green[i] = fColors[i].Green;
+            image.blue[i] = fColors[i].Blue;
+        }
+    // The screen around the image is transparent when the image has a transparent index.
+    if (fTransparent != NO_TRANSPARENT_COLOR)
+        fBackground = uint8_t(fTransparent);
+    else
+        fBackground = gif->SColorMap ? uint8_t(gif->SBackGroundColor) : 0;
+    fMode = image.mode;
     fWidth = image.width;
     fHeight = image.height;
     fNextRow = 0;
@@ -164,14 +202,29 @@ void TGifCodec::DecodeImage() {
 void TGifCodec::ReadRows(uint8_t* rows, int64_t rowBytes, int32_t count) {
     if (count > fHeight - fNextRow) FailPlugIn(kBadParameters);
     if (fCanvas.empty()) DecodeImage();
-    for (int32_t i = 0; i < count; ++i)
-        std::copy_n(fCanvas.data() + int64_t(fNextRow + i) * fWidth, fWidth, rows + i * rowBytes);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* indices = fCanvas.data() + int64_t(fNextRow + i) * fWidth;
+        uint8_t* row = rows + i * rowBytes;
+        if (fMode == TImageMode::Indexed) {
+            std::copy_n(indices, fWidth, row);
+            continue;
+        }
+        for (int32_t x = 0; x < fWidth; ++x, row += 4) {
+            const GifColorType& color = fColors[indices[x]];
+            row[0] = color.Red;
+            row[1] = color.Green;
+            row[2] = color.Blue;
+            row[3] = indices[x] == fTransparent ? 0 : 255;
+        }
+    }
     fNextRow += count;
 }
 
-void TGifCodec::PutAnimationExtensions(int32_t frameRate, bool loop, bool first) {
+void TGifCodec::PutExtensions(int transparent) {
     GifFileType* gif = fEncoder.gif;
-    if (first && loop) {
+    TAnimation* animation = GetAnimation();
+    if (!animation && transparent == NO_TRANSPARENT_COLOR) return;
+    if (animation && animation->framesWritten == 0 && animation->loop) {
         // NETSCAPE2.0: sub-block 1 holds the repeat count, 0 for ever.
         static const GifByteType kApplication[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
         static const GifByteType kRepeat[] = {1, 0, 0};
@@ -182,12 +235,29 @@ void TGifCodec::PutAnimationExtensions(int32_t frameRate, bool loop, bool first)
             FailPlugIn(kOutOfMemory);
     }
     GraphicsControlBlock control{};
-    control.DisposalMode = kDisposeNone;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    control.DelayTime = int(std::lround(100.0 / std::max(frameRate, 1)));
-    GifByteType block[4];
+    control.DisposalMode = animation ? kDisposeNone : DISPOSAL_UNSPECIFIED;
+    control.TransparentColor = transparent;
+    control.DelayTime = animation ? int(std::lround(100.0 / std::max(animation->frameRate, 1))) : 0;
+    GifByteType block[kControlBlockBytes];
     const size_t size = EGifGCBToExtension(&control, block);
     if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(size), block) == GIF_ERROR)
+        FailPlugIn(kOutOfMemory);
+}
+
+void TGifCodec::StartEncoder(const GifColorType* colors, int count, int transparent) {
+    TColorMap map;
+    map.map = GifMakeMapObject(count, colors);
+    if (!map.map) FailPlugIn(kOutOfMemory);
+    int error = 0;
+    fOutput.clear();
+    fEncoder.gif = EGifOpen(&fOutput, WriteData, &error);
+    if (!fEncoder.gif) FailPlugIn(kOutOfMemory);
+    // Extensions need the 89a header.
+    EGifSetGifVersion(fEncoder.gif, GetAnimation() != nullptr || transparent != NO_TRANSPARENT_COLOR);
+    if (EGifPutScreenDesc(fEncoder.gif, fWidth, fHeight, 8, 0, nullptr) == GIF_ERROR)
+        FailPlugIn(kOutOfMemory);
+    PutExtensions(transparent);
+    if (EGifPutImageDesc(fEncoder.gif, 0, 0, fWidth, fHeight, false, map.map) == GIF_ERROR)
         FailPlugIn(kOutOfMemory);
 }
 
@@ -195,8 +265,11 @@ void TGifCodec::StartWrite(const TPlugInFile& file, const TImageDescription& ima
     const bool oneBit = image.mode == TImageMode::Bitmap && image.depth == 1 && image.planes == 1;
     const bool oneByte = (image.mode == TImageMode::Grayscale || image.mode == TImageMode::Indexed) &&
                          image.depth == 8 && image.planes == 1;
+    // Colour with alpha is written through a table of its colours (what a file with a transparent
+    // index reads as); colour without alpha the host reduces to a table first.
+    const bool withAlpha = image.mode == TImageMode::RGB && image.depth == 8 && image.planes == 4;
     // GIF sides are 16-bit.
-    if (!(oneBit || oneByte) || image.width <= 0 || image.height <= 0 || image.width > 0xFFFF ||
+    if (!(oneBit || oneByte || withAlpha) || image.width <= 0 || image.height <= 0 || image.width > 0xFFFF ||
         image.height > 0xFFFF)
         FailPlugIn(kBadParameters);
     TAnimation* animation = GetAnimation();
@@ -208,6 +281,13 @@ void TGifCodec::StartWrite(const TPlugInFile& file, const TImageDescription& ima
     fWidth = image.width;
     fHeight = image.height;
     fNextRow = 0;
+    fLine.resize(size_t(fWidth));
+    if (withAlpha) {
+        // The table is known once every row is in.
+        fPixels.clear();
+        fPixels.reserve(size_t(fWidth) * size_t(fHeight) * 4);
+        return;
+    }
 
     // The colour table: a bitmap's white and black, a grey ramp, or the image's.
     GifColorType colors[256];
@@ -219,39 +299,72 @@ void TGifCodec::StartWrite(const TPlugInFile& file, const TImageDescription& ima
         else
             colors[i] = {image.red[i], image.green[i], image.blue[i]};
     }
-    TColorMap map;
-    map.map = GifMakeMapObject(oneBit ? 2 : 256, colors);
-    if (!map.map) FailPlugIn(kOutOfMemory);
+    StartEncoder(colors, oneBit ? 2 : 256, NO_TRANSPARENT_COLOR);
+}
 
-    int error = 0;
-    fOutput.clear();
-    fEncoder.gif = EGifOpen(&fOutput, WriteData, &error);
-    if (!fEncoder.gif) FailPlugIn(kOutOfMemory);
-    EGifSetGifVersion(fEncoder.gif, animation != nullptr);
-    if (EGifPutScreenDesc(fEncoder.gif, fWidth, fHeight, 8, 0, nullptr) == GIF_ERROR)
-        FailPlugIn(kOutOfMemory);
-    if (animation) PutAnimationExtensions(animation->frameRate, animation->loop, first);
-    if (EGifPutImageDesc(fEncoder.gif, 0, 0, fWidth, fHeight, false, map.map) == GIF_ERROR)
-        FailPlugIn(kOutOfMemory);
-    fLine.resize(size_t(fWidth));
+void TGifCodec::PutLine(const uint8_t* row) {
+    // giflib masks the line it is given in place, so it gets a copy.
+    if (fMode == TImageMode::Bitmap)
+        for (int32_t x = 0; x < fWidth; ++x) fLine[size_t(x)] = (row[x / 8] >> (7 - x % 8)) & 1;
+    else
+        std::copy_n(row, fWidth, fLine.data());
+    if (EGifPutLine(fEncoder.gif, fLine.data(), fWidth) == GIF_ERROR) FailPlugIn(kOutOfMemory);
 }
 
 void TGifCodec::WriteRows(const uint8_t* rows, int64_t rowBytes, int32_t count) {
     if (count > fHeight - fNextRow) FailPlugIn(kBadParameters);
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* row = rows + i * rowBytes;
-        // giflib masks the line it is given in place, so it gets a copy.
-        if (fMode == TImageMode::Bitmap)
-            for (int32_t x = 0; x < fWidth; ++x) fLine[size_t(x)] = (row[x / 8] >> (7 - x % 8)) & 1;
+        if (fMode == TImageMode::RGB)
+            fPixels.insert(fPixels.end(), row, row + int64_t(fWidth) * 4);
         else
-            std::copy_n(row, fWidth, fLine.data());
-        if (EGifPutLine(fEncoder.gif, fLine.data(), fWidth) == GIF_ERROR) FailPlugIn(kOutOfMemory);
+            PutLine(row);
     }
     fNextRow += count;
 }
 
+void TGifCodec::EncodeColourImage() {
+    // The opaque colours in the order met, then one entry for every transparent pixel, in the
+    // colour of the first of them.
+    GifColorType colors[256] = {};
+    int count = 0;
+    int transparent = NO_TRANSPARENT_COLOR;
+    GifColorType clearColor{};
+    std::unordered_map<uint32_t, uint8_t> indexOf;
+    std::vector<uint8_t> indices(fPixels.size() / 4);
+    std::vector<size_t> clear; // the transparent pixels
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const uint8_t* p = fPixels.data() + i * 4;
+        if (p[3] < kOpaqueFrom) {
+            if (clear.empty()) clearColor = {p[0], p[1], p[2]};
+            clear.push_back(i);
+            continue;
+        }
+        const uint32_t key = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        auto [at, added] = indexOf.try_emplace(key, uint8_t(count));
+        if (added) {
+            if (count == 256) FailPlugIn(kBadParameters); // more colours than a table holds
+            colors[count++] = {p[0], p[1], p[2]};
+        }
+        indices[i] = at->second;
+    }
+    if (!clear.empty()) {
+        if (count == 256) FailPlugIn(kBadParameters); // no entry left for the transparent pixels
+        transparent = count;
+        colors[transparent] = clearColor;
+        for (size_t i : clear) indices[i] = uint8_t(transparent);
+    }
+    fPixels.clear();
+    fPixels.shrink_to_fit();
+    int tableSize = 2; // a power of two
+    while (tableSize < std::max(count, transparent + 1)) tableSize *= 2;
+    StartEncoder(colors, tableSize, transparent);
+    for (int32_t y = 0; y < fHeight; ++y) PutLine(indices.data() + int64_t(y) * fWidth);
+}
+
 void TGifCodec::FinishWrite() {
     if (fNextRow != fHeight) FailPlugIn(kBadParameters);
+    if (fMode == TImageMode::RGB) EncodeColourImage();
     const int closed = EGifCloseFile(fEncoder.gif, nullptr);
     fEncoder.gif = nullptr;
     if (closed == GIF_ERROR || fOutput.size() <= kHeadBytes || fOutput.back() != kTrailer)

@@ -1,7 +1,7 @@
-// The GIF plug-in: what it writes reads back equal, files PIL writes (interlaced, with a
-// transparent index, smaller than their screen) read exactly, its files read exactly in PIL, an
-// animation assembled frame by frame is one file of every frame with its delay and loop, and
-// damaged files fail.
+// The GIF plug-in: what it writes reads back equal, files PIL writes (interlaced, smaller than
+// their screen) read exactly, its files read exactly in PIL, a transparent index reads as alpha 0
+// and writes back as a transparent index, an animation assembled frame by frame is one file of
+// every frame with its delay and loop, and damaged files fail.
 #include "plugins/tests/PlugInHarness.h"
 #include "plugins/tests/TestImages.h"
 #include "plugins/tests/ToolInterop.h"
@@ -11,6 +11,9 @@
 #include "foundation/tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
 
 namespace GifCodecTestFile {
 
@@ -101,8 +104,7 @@ TEST_F(GifPlugIn, ReadsBackWhatItWrote) {
 // Files PIL writes read with PIL's indices and colours; ours read in PIL with ours.
 TEST_F(GifPlugIn, RoundTripsWithPil) {
     if (PythonWithPil().empty()) GTEST_SKIP() << "Python with PIL is not installed";
-    // plain.gif; interlaced.gif with transparent index 3; frame.gif, whose image covers only part
-    // of its screen.
+    // plain.gif; interlaced.gif; frame.gif, whose image covers only part of its screen.
     const char* kWrite = R"(import sys
 from PIL import Image
 folder = sys.argv[1]
@@ -110,7 +112,7 @@ im = Image.new('P', (41, 23))
 im.putpalette([(i * 7 + c * 50) % 256 for i in range(256) for c in range(3)])
 im.putdata([(x * 5 + y * 11) % 256 for y in range(23) for x in range(41)])
 im.save(folder + '/plain.gif', interlace=False)
-im.save(folder + '/interlaced.gif', interlace=True, transparency=3)
+im.save(folder + '/interlaced.gif', interlace=True)
 small = im.crop((0, 0, 9, 5))
 small.save(folder + '/frame.gif')
 data = bytearray(open(folder + '/frame.gif', 'rb').read())
@@ -138,6 +140,123 @@ open(folder + '/frame.gif', 'wb').write(bytes(data))
     for (const auto& [path, image] : ours) {
         EXPECT_EQ(ToRgb(image), ReadFileBytes(path + ".rgb")) << path;
         EXPECT_EQ(image.pixels, ReadFileBytes(path + ".idx")) << path;
+    }
+}
+
+// A transparent index of PIL's files reads as alpha 0 there and on the screen around a smaller
+// image where the host takes RGB, as PIL's indices where it takes only indexed colour; the RGBA
+// image written back reads in PIL with a transparent index at the same pixels.
+TEST_F(GifPlugIn, TransparentIndexRoundTripsWithPil) {
+    if (PythonWithPil().empty()) GTEST_SKIP() << "Python with PIL is not installed";
+    // clear.gif: indices 0-6, 3 transparent; clear-frame.gif: its corner on a larger screen.
+    const char* kWrite = R"(import sys
+from PIL import Image
+folder = sys.argv[1]
+im = Image.new('P', (23, 9))
+im.putpalette([(i * 7 + c * 50) % 256 for i in range(256) for c in range(3)])
+im.putdata([(x + y * 3) % 7 for y in range(9) for x in range(23)])
+im.save(folder + '/clear.gif', transparency=3, optimize=False)
+im.crop((0, 0, 9, 5)).save(folder + '/clear-frame.gif', transparency=3, optimize=False)
+data = bytearray(open(folder + '/clear-frame.gif', 'rb').read())
+data[6:10] = bytes([12, 0, 8, 0])
+open(folder + '/clear-frame.gif', 'wb').write(bytes(data))
+)";
+    // Writes each file's indices (.idx) and RGBA pixels (.rgba); prints its mode and transparent
+    // index (-1 for none).
+    const char* kDump = R"(import sys
+from PIL import Image
+for path in sys.argv[1:]:
+    im = Image.open(path)
+    im.load()
+    open(path + '.idx', 'wb').write(im.tobytes())
+    open(path + '.rgba', 'wb').write(im.convert('RGBA').tobytes())
+    print(im.mode, im.info.get('transparency', -1))
+)";
+    const std::string folder = fFolder.Path();
+    const std::string files[] = {fFolder.File("clear.gif"), fFolder.File("clear-frame.gif")};
+    ASSERT_TRUE(RunPilScript(folder, kWrite, "'" + folder + "'")) << ScriptOutput(folder);
+    ASSERT_TRUE(RunPilScript(folder, kDump, "'" + files[0] + "' '" + files[1] + "'")) << ScriptOutput(folder);
+    ASSERT_EQ("P 3\nP 3\n", ScriptOutput(folder));
+    std::string ours;
+    std::vector<std::pair<std::string, TTestImage>> written;
+    for (const std::string& path : files) {
+        const std::vector<uint8_t> pilRgba = ReadFileBytes(path + ".rgba");
+        ASSERT_NE(0, std::count(pilRgba.begin(), pilRgba.end(), 0)) << path;
+        TTestImage rgba;
+        ASSERT_EQ(kPlugInNoError, fPlugIn.Read(path, rgba)) << path;
+        EXPECT_EQ(kModeRGB, rgba.mode) << path;
+        EXPECT_EQ(4, rgba.planes) << path;
+        EXPECT_EQ(pilRgba, ToRgba(rgba)) << path;
+
+        TFormatPlugIn indexedHost("GIF.so");
+        indexedHost.hostModes = 1 << kModeIndexedColor;
+        TTestImage indexed;
+        ASSERT_EQ(kPlugInNoError, indexedHost.Read(path, indexed)) << path;
+        EXPECT_EQ(kModeIndexedColor, indexed.mode) << path;
+        EXPECT_EQ(ReadFileBytes(path + ".idx"), indexed.pixels) << path;
+
+        const std::string copy = path + ".ours.gif";
+        ASSERT_EQ(kPlugInNoError, fPlugIn.Write(rgba, copy)) << path;
+        TTestImage again;
+        ASSERT_EQ(kPlugInNoError, fPlugIn.Read(copy, again)) << path;
+        EXPECT_EQ(ToRgba(rgba), ToRgba(again)) << path;
+        ours += " '" + copy + "'";
+        written.emplace_back(copy, rgba);
+    }
+    ASSERT_TRUE(RunPilScript(folder, kDump, ours)) << ScriptOutput(folder);
+    std::istringstream lines(ScriptOutput(folder));
+    for (const auto& [path, image] : written) {
+        std::string mode;
+        int transparent = -1;
+        lines >> mode >> transparent;
+        EXPECT_EQ("P", mode) << path;
+        EXPECT_NE(-1, transparent) << path;
+        EXPECT_EQ(ToRgba(image), ReadFileBytes(path + ".rgba")) << path;
+    }
+}
+
+// RGB with alpha is written through a table of its colours: up to 256 opaque colours, or 255 and
+// the pixels of alpha below 128 as one transparent index; more are refused and write nothing.
+TEST_F(GifPlugIn, WritesColourWithAlphaThroughATable) {
+    struct Case {
+        const char* what;
+        int colours;   ///< distinct opaque colours
+        int lastAlpha; ///< of one more pixel in a colour of its own; -1: no such pixel
+        bool written;
+    };
+    const Case kCases[] = {
+        {"256 opaque colours", 256, -1, true},
+        {"257 opaque colours", 257, -1, false},
+        {"255 colours and a pixel of alpha 127", 255, 127, true},
+        {"255 colours and a pixel of alpha 128", 255, 128, true},
+        {"256 colours and a pixel of alpha 0", 256, 0, false},
+        {"256 colours and a pixel of alpha 128", 256, 128, false},
+    };
+    for (const Case& c : kCases) {
+        TTestImage image;
+        image.width = 40;
+        image.height = (c.colours + 1 + image.width - 1) / image.width;
+        image.planes = 4;
+        image.pixels.assign(size_t(image.RowBytes() * image.height), 255);
+        // Pixels past the colours repeat colour 0; the one after them is the extra pixel.
+        for (int i = 0; i < image.width * image.height; ++i) {
+            uint8_t* p = image.pixels.data() + i * 4;
+            const int colour = i < c.colours ? i : 0;
+            p[0] = uint8_t(colour), p[1] = uint8_t(colour / 256 * 50 + 7), p[2] = 200;
+            if (i == c.colours && c.lastAlpha >= 0) p[0] = 1, p[1] = 2, p[2] = 3, p[3] = uint8_t(c.lastAlpha);
+        }
+        const std::string path = fFolder.File("alpha.gif");
+        WriteFileBytes(path, {});
+        ASSERT_EQ(c.written ? kPlugInNoError : kPlugInGeneralError, fPlugIn.Write(image, path)) << c.what;
+        if (!c.written) {
+            EXPECT_TRUE(ReadFileBytes(path).empty()) << c.what;
+            continue;
+        }
+        TTestImage read;
+        ASSERT_EQ(kPlugInNoError, fPlugIn.Read(path, read)) << c.what;
+        std::vector<uint8_t> expected = ToRgba(image);
+        if (c.lastAlpha >= 0) expected[size_t(c.colours) * 4 + 3] = c.lastAlpha < 128 ? 0 : 255;
+        EXPECT_EQ(expected, ToRgba(read)) << c.what;
     }
 }
 
@@ -194,6 +313,14 @@ TEST_F(GifPlugIn, DamagedFilesFail) {
     std::vector<uint8_t> noTable = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0,    0, 0, ',', 0,
                                     0,   0,   0,   2,   0,   2,   0, 0, 2, 2, 0x4C, 1, 0, ';'};
     std::vector<uint8_t> noImage = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0, 0, 0, ';'};
+    // A 2 x 2 image with a two-colour table after a control extension of `controlBytes` bytes.
+    const auto withControl = [](uint8_t controlBytes) {
+        std::vector<uint8_t> file = {'G', 'I', 'F', '8', '9', 'a', 2,   0,   2,    0,    0x80,
+                                     0,   0,   0,   0,   0,   255, 255, 255, 0x21, 0xF9, controlBytes};
+        file.insert(file.end(), controlBytes, 0);
+        file.insert(file.end(), {0, ',', 0, 0, 0, 0, 2, 0, 2, 0, 0, 2, 3, 0x04, 0x00, 0x05, 0, ';'});
+        return file;
+    };
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -206,6 +333,8 @@ TEST_F(GifPlugIn, DamagedFilesFail) {
         {"cut in the pixels", std::vector<uint8_t>(bytes.begin(), bytes.end() - 40)},
         {"no colour table", noTable},
         {"no image", noImage},
+        {"short control extension", withControl(3)},
+        {"long control extension", withControl(5)},
     };
     for (const Case& c : kCases) {
         const std::string path = fFolder.File("damaged.gif");
@@ -214,6 +343,10 @@ TEST_F(GifPlugIn, DamagedFilesFail) {
         EXPECT_EQ(kPlugInGeneralError, fPlugIn.Read(path, read)) << c.what;
         EXPECT_EQ(0, fPlugIn.data) << c.what;
     }
+    // The same file with a control extension of the right size reads.
+    WriteFileBytes(fFolder.File("control.gif"), withControl(4));
+    TTestImage read;
+    EXPECT_EQ(kPlugInNoError, fPlugIn.Read(fFolder.File("control.gif"), read));
 }
 
 // Colour images are refused: the host reduces them to a table first.

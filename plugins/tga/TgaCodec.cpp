@@ -22,6 +22,8 @@ constexpr uint8_t kTopToBottom = 0x20;
 /// The longest packet of the run-length encoding.
 constexpr int32_t kLongestPacket = 128;
 constexpr size_t kReadChunk = 65536;
+/// The stored options: a signature, then whether rows are run-length encoded.
+constexpr uint8_t kOptionsSignature[2] = {'T', 'G'};
 
 uint16_t Get16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
@@ -29,6 +31,31 @@ uint16_t Get16(const uint8_t* p) {
 void Put16(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
+}
+
+/// A 5-bit sample as 8 bits (31 is 255), as other readers of these files make it.
+uint8_t Expand5(uint32_t v) {
+    return uint8_t((v & 31) * 255 / 31);
+}
+
+/// Red, green and blue of a 15 or 16-bit pixel (stored little-endian: a top bit, then 5 bits
+/// each of red, green and blue).
+void Unpack16(const uint8_t* p, uint8_t& red, uint8_t& green, uint8_t& blue) {
+    const uint16_t v = Get16(p);
+    red = Expand5(v >> 10);
+    green = Expand5(v >> 5);
+    blue = Expand5(v);
+}
+
+/// The encoding the stored options hold: 1 run-length, 0 uncompressed, -1 when they are missing
+/// or not ours.
+int StoredEncoding(const PlugInFormatRecord& record) {
+    const PlugInHandle options = record.revertInfo;
+    if (!options || !*options || !record.handleProcs || !record.handleProcs->getSizeProc) return -1;
+    if (record.handleProcs->getSizeProc(options) < kTgaOptionsSize) return -1;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*options);
+    if (bytes[0] != kOptionsSignature[0] || bytes[1] != kOptionsSignature[1] || bytes[2] > 1) return -1;
+    return bytes[2];
 }
 
 /// Reads a file front to back in chunks; a file that ends first raises kCannotRead.
@@ -81,6 +108,8 @@ public:
     void StartWrite(const TPlugInFile& file, const TImageDescription& image) override;
     void WriteRows(const uint8_t* rows, int64_t rowBytes, int32_t count) override;
     void FinishWrite() override;
+    void MakeOptions(PlugInFormatRecord& record) override;
+    void TakeOptions(const PlugInFormatRecord& record) override;
 
 private:
     void ReadColourMap(const uint8_t* header, int64_t mapOffset, TImageDescription& image);
@@ -90,14 +119,16 @@ private:
     const uint8_t* StoredRow(int32_t fileRow);
     /// One stored row in the interface's layout.
     void ConvertRow(const uint8_t* stored, uint8_t* row) const;
+    /// Appends pixel `x` of an interface row as stored.
+    void StorePixel(const uint8_t* row, int32_t x, std::vector<uint8_t>& out) const;
     void EncodeRow(const uint8_t* row, std::vector<uint8_t>& out) const;
 
     const TPlugInFile* fFile = nullptr;
     int32_t fWidth = 0;
     int32_t fHeight = 0;
-    int fPixelBytes = 1; ///< stored bytes per pixel
-    int fPlanes = 1;     ///< interface samples per pixel
-    bool fRunLength = false;
+    int fPixelBytes = 1;     ///< stored bytes per pixel
+    int fPlanes = 1;         ///< interface samples per pixel
+    bool fRunLength = false; ///< reading: the file's encoding; writing: the stored options'
     bool fTopToBottom = false;
     bool fRightToLeft = false;
     int64_t fDataOffset = 0;
@@ -116,12 +147,16 @@ void TTgaCodec::ReadColourMap(const uint8_t* header, int64_t mapOffset, TImageDe
     const int first = Get16(header + 3);
     const int length = Get16(header + 5);
     const int entryBits = header[7];
-    if ((entryBits != 24 && entryBits != 32) || length < 1 || first + length > 256) FailPlugIn(kCannotRead);
-    const int entryBytes = entryBits / 8;
+    if (length < 1 || first + length > 256) FailPlugIn(kCannotRead);
+    const int entryBytes = (entryBits + 7) / 8; // the caller checked the entry size
     std::vector<uint8_t> map(size_t(length) * entryBytes);
     fFile->ReadAt(mapOffset, map.data(), map.size());
     for (int i = 0; i < length; ++i) {
         const uint8_t* entry = map.data() + i * entryBytes;
+        if (entryBytes == 2) {
+            Unpack16(entry, image.red[first + i], image.green[first + i], image.blue[first + i]);
+            continue;
+        }
         image.blue[first + i] = entry[0];
         image.green[first + i] = entry[1];
         image.red[first + i] = entry[2];
@@ -155,6 +190,10 @@ void TTgaCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
         image.mode = TImageMode::RGB;
         // 32-bit pixels whose fourth byte is not declared as alpha are plain colour.
         image.planes = pixelBits == 32 && (descriptor & kAlphaBitsMask) ? 4 : 3;
+    } else if (kind == kTrueColour && (pixelBits == 15 || pixelBits == 16)) {
+        image.mode = TImageMode::RGB;
+        // The top bit of a 16-bit pixel is its alpha (set: opaque) when the descriptor declares it.
+        image.planes = pixelBits == 16 && (descriptor & kAlphaBitsMask) ? 4 : 3;
     } else {
         FailPlugIn(kCannotRead);
     }
@@ -173,7 +212,7 @@ void TTgaCodec::StartRead(const TPlugInFile& file, TImageDescription& image) {
 
     fWidth = image.width;
     fHeight = image.height;
-    fPixelBytes = pixelBits / 8;
+    fPixelBytes = (pixelBits + 7) / 8;
     fPlanes = image.planes;
     fRunLength = (type & kRunLength) != 0;
     fTopToBottom = (descriptor & kTopToBottom) != 0;
@@ -240,6 +279,11 @@ void TTgaCodec::ConvertRow(const uint8_t* stored, uint8_t* row) const {
             q[0] = p[0];
             continue;
         }
+        if (fPixelBytes == 2) {
+            Unpack16(p, q[0], q[1], q[2]);
+            if (fPlanes == 4) q[3] = p[1] & 0x80 ? 255 : 0;
+            continue;
+        }
         q[0] = p[2]; // stored blue, green, red (alpha)
         q[1] = p[1];
         q[2] = p[0];
@@ -274,7 +318,8 @@ void TTgaCodec::StartWrite(const TPlugInFile& file, const TImageDescription& ima
     uint8_t header[kHeaderSize] = {};
     const bool mapped = image.mode == TImageMode::Indexed;
     header[1] = mapped ? 1 : 0;
-    header[2] = uint8_t(kRunLength | (mapped ? kColourMapped : oneByte ? kGrey : kTrueColour));
+    const int kind = mapped ? kColourMapped : oneByte ? kGrey : kTrueColour;
+    header[2] = uint8_t(kind | (fRunLength ? kRunLength : 0));
     if (mapped) {
         Put16(header + 5, 256);
         header[7] = 24;
@@ -290,19 +335,21 @@ void TTgaCodec::StartWrite(const TPlugInFile& file, const TImageDescription& ima
     fWriteOffset = int64_t(head.size());
 }
 
+void TTgaCodec::StorePixel(const uint8_t* row, int32_t x, std::vector<uint8_t>& out) const {
+    const uint8_t* p = row + int64_t(x) * fPixelBytes;
+    if (fPixelBytes == 1)
+        out.push_back(p[0]);
+    else
+        out.insert(out.end(), {p[2], p[1], p[0]});
+    if (fPixelBytes == 4) out.push_back(p[3]);
+}
+
 void TTgaCodec::EncodeRow(const uint8_t* row, std::vector<uint8_t>& out) const {
     const int n = fPixelBytes;
     const auto same = [&](int32_t a, int32_t b) {
         return std::memcmp(row + a * n, row + b * n, size_t(n)) == 0;
     };
-    const auto put = [&](int32_t x) {
-        const uint8_t* p = row + int64_t(x) * n;
-        if (n == 1)
-            out.push_back(p[0]);
-        else
-            out.insert(out.end(), {p[2], p[1], p[0]});
-        if (n == 4) out.push_back(p[3]);
-    };
+    const auto put = [&](int32_t x) { StorePixel(row, x, out); };
     for (int32_t x = 0; x < fWidth;) {
         int32_t run = 1;
         while (x + run < fWidth && run < kLongestPacket && same(x, x + run)) ++run;
@@ -326,7 +373,13 @@ void TTgaCodec::EncodeRow(const uint8_t* row, std::vector<uint8_t>& out) const {
 void TTgaCodec::WriteRows(const uint8_t* rows, int64_t rowBytes, int32_t count) {
     if (count > fHeight - fNextRow) FailPlugIn(kBadParameters);
     std::vector<uint8_t> encoded;
-    for (int32_t i = 0; i < count; ++i) EncodeRow(rows + i * rowBytes, encoded);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* row = rows + i * rowBytes;
+        if (fRunLength)
+            EncodeRow(row, encoded);
+        else
+            for (int32_t x = 0; x < fWidth; ++x) StorePixel(row, x, encoded);
+    }
     fFile->WriteAt(fWriteOffset, encoded.data(), encoded.size());
     fWriteOffset += int64_t(encoded.size());
     fNextRow += count;
@@ -334,6 +387,23 @@ void TTgaCodec::WriteRows(const uint8_t* rows, int64_t rowBytes, int32_t count) 
 
 void TTgaCodec::FinishWrite() {
     if (fNextRow != fHeight) FailPlugIn(kBadParameters);
+}
+
+void TTgaCodec::MakeOptions(PlugInFormatRecord& record) {
+    if (StoredEncoding(record) >= 0 || !record.hostNewHdl) return;
+    PlugInHandle options = record.hostNewHdl(kTgaOptionsSize);
+    if (!options) FailPlugIn(kOutOfMemory);
+    auto* bytes = reinterpret_cast<uint8_t*>(*options);
+    bytes[0] = kOptionsSignature[0];
+    bytes[1] = kOptionsSignature[1];
+    bytes[2] = 1;
+    bytes[3] = 0;
+    if (record.revertInfo && record.hostDisposeHdl) record.hostDisposeHdl(record.revertInfo);
+    record.revertInfo = options;
+}
+
+void TTgaCodec::TakeOptions(const PlugInFormatRecord& record) {
+    fRunLength = StoredEncoding(record) != 0;
 }
 
 } // namespace
