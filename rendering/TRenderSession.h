@@ -343,9 +343,10 @@ public:
     void MakeGBuffers(uint32_t mask);
     /// Converts the buffers into the extra channels of the output image.
     void WriteExtraChannels();
-    /// Runs the scene's post-render filters on the finished frame, shown in `port` (none: the
-    /// scene's filters do nothing), unless the owner skips them; then the owner's filter hook.
-    /// -5 when the scene has no rendering effects.
+    /// Runs the scene's post-render filters on the finished frame, shown in `port`, unless the
+    /// owner skips them; then the owner's filter hook. A frame shown nowhere (a queue job's has
+    /// no window) gives its filters an offscreen port of the frame's size, made only when a
+    /// filter runs (-5 when the platform makes none). -5 when the scene has no rendering effects.
     void RunPostFilters(KPort* port);
     /// Frees every slot image and their tile store.
     void FreeGBuffers();
