@@ -26,8 +26,10 @@
 #include "platform/winapi/VirtualScreen.h"
 #include "program/FontScanProgress.h"
 #include "program/StartupRegistrations.h"
+#include "rendering/ImageMovieServices.h"
 #include "rendering/RenderFeaturePrefs.h"
 #include "rendering/SceneRenderSessions.h"
+#include "rendering/TRenderSession.h"
 #include "scene_view/ViewModule.h"
 #include "shape_editor/TTextDialogViews.h"
 #include "shapes2d/TReportFailureCommand.h"
@@ -118,6 +120,14 @@ const TVideoServices kVideoServices{&VideoEntryPoints(), &CloseDrawDib, &PlaySou
 KApplication* NewApplication() {
     // Every scene the program makes, the first included, owns a render session.
     InstallRenderSessionHooks();
+    // The time settings of every scene, the first included, list and make the image module's
+    // movie formats and writers: the movie a render writes is the one its settings chose.
+    InstallImageMovieServices();
+    // A queue job's VR output exports through the application's 3D exporters.
+    SetExporterFinder([](OSType type) -> T3DExportComponent* {
+        TSceneApplication* application = GetSceneApplication();
+        return application ? application->FindExporter(type) : nullptr;
+    });
     // New primitive instances and lights take the preferred render features.
     InstallFeatureComponents();
     // A failure that ends a user-interface thread's body is reported on the main loop.

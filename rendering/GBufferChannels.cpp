@@ -3,6 +3,7 @@
 
 #include "foundation/Failure.h"
 #include "foundation/ResourceFile.h"
+#include "framework/KOffscreen.h"
 #include "framework/KPort.h"
 #include "image_module/TPlugInImageDocument.h"
 #include "image_module/TTessikApplication.h"
@@ -367,6 +368,9 @@ void TRenderSession::WriteExtraChannels() {
 }
 
 void TRenderSession::RunPostFilters(KPort* port) {
+    // Filters draw on a port; a frame without a window gets one of its own, so that a queue
+    // job's filters work on its pixels as those of a render in a window do.
+    std::unique_ptr<KOffscreen> offscreen;
     if (!fPostFilterHooks.skipSceneFilters) {
         if (TPostFilterList* filters = GetScenePostFilters()) {
             // The film rectangle the output image shows.
@@ -381,6 +385,11 @@ void TRenderSession::RunPostFilters(KPort* port) {
             for (int32_t i = 1; i <= filters->Count(); ++i) {
                 auto* filter = static_cast<TPluginDataComponent*>(filters->At(i));
                 if (fRegionMode && !HasNewFilterInterface(filter)) continue;
+                if (!port && fOutputImage) {
+                    offscreen = std::make_unique<KOffscreen>(
+                        Rect16{0, 0, int16_t(fOutputImage->GetHeight()), int16_t(fOutputImage->GetWidth())});
+                    port = offscreen->GetPort();
+                }
                 RunPostRenderFilter(filter, fScene, fOutputInterface, fGBuffers.GetInterfaceList(), port, renderer,
                                     this, film, fRegionOrigin);
             }

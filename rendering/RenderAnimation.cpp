@@ -131,6 +131,8 @@ void TRenderSession::RenderAnimation() {
         time->SetFrameRate(frameRate);
         opened = false;
         writer->Close(false);
+        // The movie is complete: a writer that assembles its file (the animated one) does it now.
+        writer->Finish();
         writer->SetInteractive(wasInteractive);
         // 9. The result document goes back to the image module.
         ReleaseResultDocument();

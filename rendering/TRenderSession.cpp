@@ -3,6 +3,8 @@
 // threads and the tile loop are in RenderFrame.cpp.
 #include "rendering/TRenderSession.h"
 
+#include "components/T3DImportComponent.h"
+#include "components/TParamBlock.h"
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
 #include "foundation/KEventHandler.h"
@@ -379,11 +381,16 @@ int32_t TRenderSession::EstimateRenderTime(TRenderSettings& settings) {
 namespace {
 
 TJobSettingsEditor gJobSettingsEditor = nullptr;
+TExporterFinder gExporterFinder = nullptr;
 
 } // namespace
 
 TJobSettingsEditor SetJobSettingsEditor(TJobSettingsEditor editor) {
     return std::exchange(gJobSettingsEditor, editor);
+}
+
+TExporterFinder SetExporterFinder(TExporterFinder finder) {
+    return std::exchange(gExporterFinder, finder);
 }
 
 void TRenderSession::EditJobSettings(TScene* scene, TRenderSettings& settings) {
@@ -886,11 +893,40 @@ void TRenderSession::RunVROutput() {
     TCameraComponent* component = fRenderCamera->GetCameraComponent();
     if (!component) return;
     OSType mode = 0;
-    component->GetParams().GetParam('VRMM', &mode);
-    if (mode != 'IVRM') return;
-    // FIXME: the 3D exporter 'VRM2' is looked up among the scene application's exporters and
-    // writes "<output name>.IVR" once exporters are listed there; none is found until then.
-    Failure(kNoVRExporterFailure);
+    component->GetParams().GetParam(kVRModeParam, &mode);
+    if (mode != kVRImageMode) return;
+    // The target: the output named "IVR"; the image it shows is the still just written.
+    TString255 image, target, imageName;
+    GetStillFilePath(image);
+    fRenderSettings.GetOutputPath(target, fQueueMode != 0);
+    NameOutputFile(target, TypeOfExtension("IVR"), "IVR");
+    NameOfPath(image, imageName);
+    T3DExportComponent* exporter = gExporterFinder ? gExporterFinder(kVRExporterType) : nullptr;
+    if (!exporter) return Failure(kNoVRExporterFailure);
+    TScene* scene = fRenderCamera->GetScene();
+    if (!scene) return Failure(-1);
+    TParamBlock& params = exporter->GetParams();
+    IUnknown* camera = component->GetPlugInObject();
+    params.SetParam(kVRCameraParam, &camera);
+    params.SetParam(kVRModeParam, &kVRImageMode);
+    // The name goes in as the C text the exporter declares it as.
+    OSType type = 0;
+    int32_t offset = 0;
+    if (params.FindParam(kVRImageParam, type, offset) && type == 'c255') {
+        char text[256] = {};
+        std::strncpy(text, imageName.GetText(), sizeof text - 1);
+        params.SetParam(kVRImageParam, text);
+    }
+    // The exporter leaves its VR mode also when the export fails.
+    struct ModeReset {
+        TParamBlock& params;
+        ~ModeReset() {
+            const OSType none = 0;
+            params.SetParam(kVRModeParam, &none);
+        }
+    } reset{params};
+    TSceneNode* root = scene->GetTreeRoot();
+    exporter->Export(target.GetText(), scene->GetExtensionInterface(), root ? root->GetExtensionInterface() : nullptr);
 }
 
 void TRenderSession::CheckPeriodicSave() {

@@ -46,6 +46,7 @@ class KFileType;
 class KPort;
 class KView;
 class TCameraNode;
+class T3DExportComponent;
 class TCriticalSection;
 class TMovieWriter;
 class TObjectNode;
@@ -84,6 +85,22 @@ constexpr int16_t kRenderRunningFailure = 1023;
 constexpr int16_t kNoOutputFormatFailure = 1102;
 constexpr int16_t kPartialStillDepthFailure = 1040;
 constexpr int16_t kNoVRExporterFailure = 1006;
+/// The 3D exporter of a queue job's VR output, and its parameters: the camera component's
+/// plug-in object ('VRCa', a pointer), the mode ('VRMM', 'IVRM' while it exports, 0 after) and
+/// the rendered image's file name ('IVIm', C text of at most 255 characters).
+constexpr OSType kVRExporterType = 'VRM2';
+constexpr OSType kVRCameraParam = 'VRCa';
+constexpr OSType kVRModeParam = 'VRMM';
+constexpr OSType kVRImageParam = 'IVIm';
+constexpr OSType kVRImageMode = 'IVRM';
+
+/// Finds the application's 3D exporter of `type` (null: none); the exporter stays the
+/// application's, no reference is handed over.
+using TExporterFinder = T3DExportComponent* (*)(OSType type);
+/// Installs the finder the VR output looks the exporter up with (null: none, so no exporter is
+/// found); answers the previous one. The program installs the scene application's.
+TExporterFinder SetExporterFinder(TExporterFinder finder);
+
 /// Abort messages that go with failure 1638: a stop of the user; the render queue aborts the
 /// job; the render queue stops the job to retry it.
 constexpr int32_t kStoppedByUser = 0;
@@ -343,9 +360,10 @@ public:
     void MakeGBuffers(uint32_t mask);
     /// Converts the buffers into the extra channels of the output image.
     void WriteExtraChannels();
-    /// Runs the scene's post-render filters on the finished frame, shown in `port` (none: the
-    /// scene's filters do nothing), unless the owner skips them; then the owner's filter hook.
-    /// -5 when the scene has no rendering effects.
+    /// Runs the scene's post-render filters on the finished frame, shown in `port`, unless the
+    /// owner skips them; then the owner's filter hook. A frame shown nowhere (a queue job's has
+    /// no window) gives its filters an offscreen port of the frame's size, made only when a
+    /// filter runs (-5 when the platform makes none). -5 when the scene has no rendering effects.
     void RunPostFilters(KPort* port);
     /// Frees every slot image and their tile store.
     void FreeGBuffers();

@@ -6,8 +6,13 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
 #include "foundation/ResourceFile.h"
+#include "framework/KApplication.h"
+#include "framework/KDocument.h"
 #include "framework/KPort.h"
 #include "framework/KView.h"
+#include "framework/THeadlessSystem.h"
+#include "framework/tests/MemoryPixMap.h"
+#include "image_module/TPlugInImageDocument.h"
 #include "rendering/RenderEffectComponents.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/tests/SessionTestSupport.h"
@@ -16,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace GBufferChannelsTestFile {
@@ -632,6 +640,212 @@ TEST_F(GBufferTest, RunPostRenderFilterChoosesTheInterfaceAndNeedsAPort) {
     EXPECT_FALSE(HasNewFilterInterface(filters[1]));
     EXPECT_EQ(0u, GetFilterNeeds(filters[2], false));
     for (TPluginDataComponent* filter : filters) filter->Release();
+}
+
+// Renders without a window ---------------------------------------------------------------------
+
+/// A pixel map in memory whose screen depth (0) is 32 bits; notes the sizes it is made at.
+class TScreenPixMap final : public TMemoryPixMap {
+public:
+    explicit TScreenPixMap(std::vector<std::pair<int16_t, int16_t>>& sizes) : fSizes(sizes) {}
+    void Allocate(int16_t depth, int16_t width, int16_t height, bool device) override {
+        fSizes.emplace_back(width, height);
+        TMemoryPixMap::Allocate(depth ? depth : 32, width, height, device);
+    }
+
+private:
+    std::vector<std::pair<int16_t, int16_t>>& fSizes;
+};
+
+/// A port that takes a pixel map to draw into (and draws nothing).
+class TOffscreenPort final : public THeadlessPort {
+public:
+    KPixMap* AttachPixMap(KPixMap* pixMap, int16_t, int16_t) override {
+        KPixMap* previous = fPixMap;
+        fPixMap = pixMap;
+        return previous;
+    }
+    bool HasPixMap() override { return fPixMap != nullptr; }
+};
+
+/// The headless platform with offscreen pixel maps and ports, as the program's platform has: it
+/// answers those itself and passes every other call to a headless platform. Installed while it
+/// lives.
+class TOffscreenPlatform final : public KPlatform {
+public:
+    TOffscreenPlatform() : fPrevious(SetPlatform(this)) {}
+    ~TOffscreenPlatform() { SetPlatform(fPrevious); }
+    TOffscreenPlatform(const TOffscreenPlatform&) = delete;
+    TOffscreenPlatform& operator=(const TOffscreenPlatform&) = delete;
+
+    KPixMap* NewPixMap() override { return new TScreenPixMap(fPixMapSizes); }
+    KPort* NewPort() override { return new TOffscreenPort; }
+
+    KSystem* NewSystem(KApplication& application) override { return fHeadless.NewSystem(application); }
+    KFileSpec* NewFileSpec() override { return fHeadless.NewFileSpec(); }
+    KDialogPanel* NewDialogPanel(KView& view, int16_t id, bool clip) override {
+        return fHeadless.NewDialogPanel(view, id, clip);
+    }
+    void ReportMissingFile(const char* path) override { fHeadless.ReportMissingFile(path); }
+    void LoadCharTranslationResource() override { fHeadless.LoadCharTranslationResource(); }
+    void FreeCharTranslationResource() override { fHeadless.FreeCharTranslationResource(); }
+    void ShowHelp(int32_t command, int32_t context) override { fHeadless.ShowHelp(command, context); }
+    void SetCursorById(int16_t id) override { fHeadless.SetCursorById(id); }
+    void GetGlobalMouse(Point16& where) override { fHeadless.GetGlobalMouse(where); }
+    KWindow* FindWindowAtPoint(Point16 where) override { return fHeadless.FindWindowAtPoint(where); }
+    bool LeftButtonDown() override { return fHeadless.LeftButtonDown(); }
+    bool RightButtonDown() override { return fHeadless.RightButtonDown(); }
+    bool IsInComponentEvent() override { return fHeadless.IsInComponentEvent(); }
+    void GetScreenRect(Rect16& rect) override { fHeadless.GetScreenRect(rect); }
+    void MessageBeep(int32_t kind) override { fHeadless.MessageBeep(kind); }
+    KPrinter* NewPrinter() override { return fHeadless.NewPrinter(); }
+    int16_t GetFontLineHeight(const KFontSpec& font) override { return fHeadless.GetFontLineHeight(font); }
+    void GetDialogBaseUnits(int16_t& h, int16_t& v) override { fHeadless.GetDialogBaseUnits(h, v); }
+    KMenu* NewMenu(bool menuBar) override { return fHeadless.NewMenu(menuBar); }
+    KControlPeer* NewControlPeer(KWindowPeer* peer, const Rect16& frame, const TString& title, int16_t value,
+                                 int16_t minimum, int16_t maximum, int32_t style, int32_t type,
+                                 KControlPeerOwner& control) override {
+        return fHeadless.NewControlPeer(peer, frame, title, value, minimum, maximum, style, type, control);
+    }
+    int32_t TrackSubMenu(KMenu& menu, int16_t id, KWindow* window, Point16 where, int32_t a, int32_t b) override {
+        return fHeadless.TrackSubMenu(menu, id, window, where, a, b);
+    }
+    KWindowPeer* NewWindowPeer(const KWindowAttributes& attributes, KWindow& window) override {
+        return fHeadless.NewWindowPeer(attributes, window);
+    }
+    KFloatingWindowIterator* NewWindowIterator(KWindowFilter filter, void* data) override {
+        return fHeadless.NewWindowIterator(filter, data);
+    }
+    KWindow* GetNextFrontWindow(KWindow* window) override { return fHeadless.GetNextFrontWindow(window); }
+    void GetDocumentAreaRect(Rect16& rect) override { fHeadless.GetDocumentAreaRect(rect); }
+    void GetFrameClientOrigin(Point16& origin) override { fHeadless.GetFrameClientOrigin(origin); }
+    KPort* GetScreenPort() override { return fHeadless.GetScreenPort(); }
+    KClassicDialogPeer* NewClassicDialogPeer(KClassicDialog& dialog) override {
+        return fHeadless.NewClassicDialogPeer(dialog);
+    }
+    KEditPeer* NewEditPeer(KView& view, bool multiLine, bool clipped) override {
+        return fHeadless.NewEditPeer(view, multiLine, clipped);
+    }
+    uint32_t GetModifierKeys() override { return fHeadless.GetModifierKeys(); }
+    bool StillDown() override { return fHeadless.StillDown(); }
+    bool GetPressPoint(Point16& where) override { return fHeadless.GetPressPoint(where); }
+    bool IsMouseUpWaiting() override { return fHeadless.IsMouseUpWaiting(); }
+    int16_t PollTablet() override { return fHeadless.PollTablet(); }
+    void Pause(int32_t milliseconds) override { fHeadless.Pause(milliseconds); }
+    void ShowToolTip(Point16 where, const TString& text, int32_t style) override {
+        fHeadless.ShowToolTip(where, text, style);
+    }
+    void HideToolTip() override { fHeadless.HideToolTip(); }
+    bool RunColorDialog(uint16_t& red, uint16_t& green, uint16_t& blue) override {
+        return fHeadless.RunColorDialog(red, green, blue);
+    }
+    KSystemClipboard* NewClipboard() override { return fHeadless.NewClipboard(); }
+
+    /// The sizes (width, height) of the pixel maps made, in order.
+    std::vector<std::pair<int16_t, int16_t>> fPixMapSizes;
+
+private:
+    THeadlessPlatform fHeadless{"/nowhere/tessera"};
+    KPlatform* fPrevious;
+};
+
+/// A filter that draws on the port it is given: through the port's helper, it paints `PixelAt`
+/// into every pixel of the output image. Without a port's helper it does nothing.
+class TPaintingFilter final
+    : public component_test::TTestPlugInObject<TPaintingFilter, IComponentMain, 8, IPostRenderFilter> {
+public:
+    explicit TPaintingFilter(int& painted) : fPainted(painted) {}
+    TPaintingFilter(const TPaintingFilter& other) : TTestPlugInObject(other), fPainted(other.fPainted) {}
+    void* FindOtherInterface(const IID& asked) {
+        return IsEqualGUID(asked, IID_IPostRenderFilter) ? static_cast<IPostRenderFilter*>(this) : nullptr;
+    }
+    HRESULT GetNeeds(uint32_t*) override { return S_OK; }
+    HRESULT Filter(IUnknown*, IUnknown* output, IUnknown* const*, IUnknown* helper, int32_t, void*,
+                   const TFilterFilmRect*, Point16) override {
+        TTiledImage* image = ImageOf(output);
+        if (!helper || !image) return S_OK;
+        ++fPainted;
+        const int32_t width = image->GetWidth(), height = image->GetHeight();
+        std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) pixels[size_t(y * width + x)] = PixelAt(x, y);
+        TPixelBufferDesc desc;
+        desc.data = reinterpret_cast<uint8_t*>(pixels.data());
+        desc.bitsPerComponent = 32;
+        desc.components = 1;
+        desc.rowBytes = width * 4;
+        image->WriteRect({0, 0, height, width}, desc, ChannelRange{0, 0, 1});
+        return S_OK;
+    }
+
+private:
+    int& fPainted;
+};
+
+TEST(PostRenderFilters, AQueuedRenderWritesThePixelsOfTheSameRenderInAWindow) {
+    constexpr int16_t kWidth = 70, kHeight = 40;
+    TOffscreenPlatform platform;
+    // Ports offer themselves to extensions through a helper object, as the extension interfaces
+    // make them.
+    const KPortInterfaceMaker previousMaker =
+        SetPortInterfaceMaker([](KPort&) -> IUnknown* { return MakeTestOutput(nullptr); });
+    TBufferRendererLog rendererLog;
+    gBufferLog = &rendererLog;
+    {
+        TSessionEnvironment environment;
+        int painted = 0;
+        {
+            TPostFilterList filters;
+            filters.Append(NewFilter(static_cast<IComponentMain*>(new TPaintingFilter(painted))));
+            environment.Scene().GetEffects()->SetPostFilters(&filters);
+        }
+        const std::string shownPath = environment.File("shown.png"), queuedPath = environment.File("queued.png");
+
+        // Render > Render: the result shows in its window, whose port the filter draws on.
+        {
+            TRenderSession session(&environment.Scene());
+            TRenderSettings settings;
+            TSessionEnvironment::StillSettings(settings, kWidth, kHeight, kPngType, shownPath);
+            UseBufferRenderer(settings);
+            EXPECT_NO_FAILURE(session.StartRender(settings, true, true, 0));
+            ASSERT_EQ(1, painted);
+            // The user closes the result window.
+            std::vector<TPlugInImageDocument*> shown;
+            for (int32_t i = 1; i <= GetApplication()->GetDocuments().Count(); ++i)
+                if (auto* document = dynamic_cast<TPlugInImageDocument*>(
+                        static_cast<KDocument*>(GetApplication()->GetDocuments().At(i))))
+                    shown.push_back(document);
+            for (TPlugInImageDocument* document : shown) {
+                document->SetChangeCount(0);
+                EXPECT_NO_FAILURE(document->Close());
+                document->Free();
+            }
+        }
+        // The same render as a queue job: no window, the filter gets a port of the frame's size.
+        platform.fPixMapSizes.clear();
+        {
+            TRenderSession session(&environment.Scene());
+            TRenderSettings settings;
+            TSessionEnvironment::StillSettings(settings, kWidth, kHeight, kPngType, queuedPath);
+            UseBufferRenderer(settings);
+            TRenderProgress progress;
+            progress.Reset();
+            EXPECT_NO_FAILURE(session.RenderForQueue(&environment.Scene(), settings, &progress, 0));
+        }
+        EXPECT_EQ(2, painted) << "the queued render ran the filter";
+        const std::pair<int16_t, int16_t> frame{kWidth, kHeight};
+        EXPECT_NE(std::find(platform.fPixMapSizes.begin(), platform.fPixMapSizes.end(), frame),
+                  platform.fPixMapSizes.end())
+            << "an offscreen pixel map of the frame's size";
+
+        int32_t w = 0, h = 0;
+        const std::vector<uint32_t> shown = TSessionEnvironment::ReadBack(shownPath, w, h);
+        const std::vector<uint32_t> queued = TSessionEnvironment::ReadBack(queuedPath, w, h);
+        EXPECT_EQ(0, TSessionEnvironment::CountWrongPixels(shownPath, kWidth, kHeight)) << "the filter's pixels";
+        EXPECT_EQ(shown, queued);
+    }
+    gBufferLog = nullptr;
+    SetPortInterfaceMaker(previousMaker);
 }
 
 } // namespace

@@ -104,6 +104,7 @@ public:
     void Close(bool) override {
         gWriterLog.calls.push_back("close");
     }
+    void Finish() override { gWriterLog.calls.push_back("finish movie"); }
 };
 
 using TTestMovieServices = render_test::TMovieServicesStandIn<TRecordingWriter, kTestMovieType>;
@@ -297,12 +298,14 @@ TEST(RenderAnimation, TwoSecondsAtSixFramesPerSecondHandTheWriterTwelveFramesAtT
     EXPECT_EQ(TTimeRenderer::sRenderTimes, FrameTimes(12, 300));
     EXPECT_EQ(AddedTimes(), FrameTimes(12, 300));
     EXPECT_EQ(AddedFrames(), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    ASSERT_EQ(gWriterLog.calls.size(), 2u + 2 * 12 + 1);
+    ASSERT_EQ(gWriterLog.calls.size(), 2u + 2 * 12 + 2);
     EXPECT_EQ(gWriterLog.calls[0], "count 12");
     EXPECT_EQ(gWriterLog.calls[1], "open 16x4");
     EXPECT_EQ(gWriterLog.calls[2], "frame 1");
     EXPECT_EQ(gWriterLog.calls[3], "finish frame");
-    EXPECT_EQ(gWriterLog.calls.back(), "close");
+    // Closed, the complete movie is finished (the animated file is assembled then).
+    EXPECT_EQ(gWriterLog.calls[gWriterLog.calls.size() - 2], "close");
+    EXPECT_EQ(gWriterLog.calls.back(), "finish movie");
     EXPECT_FALSE(gWriterLog.resumed);
     EXPECT_EQ(gWriterLog.rate, 6);
     EXPECT_TRUE(gWriterLog.interactiveWhileOpen) << "a render outside the queue is interactive";
@@ -384,7 +387,7 @@ TEST(RenderAnimation, AQueueJobStoppedAfterFrameFiveContinuesWithFrameSix) {
         }
         EXPECT_EQ(AddedFrames(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
         EXPECT_FALSE(gWriterLog.interactiveWhileOpen) << "a queue job's writer asks nothing";
-        EXPECT_EQ(gWriterLog.calls.back(), "close") << "the movie so far is kept";
+        EXPECT_EQ(gWriterLog.calls.back(), "close") << "the movie so far is kept, not finished";
         ASSERT_EQ(progress.GetFrame(), 5) << "the record keeps the last frame added";
 
         gWriterLog = TWriterLog{};

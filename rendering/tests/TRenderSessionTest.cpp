@@ -2,6 +2,10 @@
 // estimate, a queue still stopped and resumed, and saves that fail.
 #include "rendering/TRenderSession.h"
 
+#include "components/T3DImportComponent.h"
+#include "components/TComponentRegistry.h"
+#include "components/TParamBlock.h"
+#include "components/tests/TestPlugInObject.h"
 #include "foundation/CoThreads.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "foundation/tests/support/OSThreadingScope.h"
@@ -12,12 +16,15 @@
 #include "platform/winapi/Clock.h"
 #include "rendering/TRenderProgress.h"
 #include "rendering/tests/SessionTestSupport.h"
+#include "scene/TCameraComponent.h"
+#include "scene/TCameraNode.h"
 #include "scene/TTimeSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -439,6 +446,153 @@ TEST(TRenderSession, AStopWithWorkersReturnsOnceTheyAreCollected) {
     }
     EXPECT_FALSE(Exists(path)) << "a stopped still is not saved";
     EXPECT_EQ(session.GetResultDocument(), nullptr);
+}
+
+// VR output ------------------------------------------------------------------------------------
+
+/// A camera whose projection the VR tests never use; its parameter buffer holds 'VRMM'.
+class TVRCamera final : public component_test::TTestPlugInObject<TVRCamera, ICameraMain, 16> {
+public:
+    void SetTransform(const AffineMatrix&) override {}
+    uint8_t UVToRay(const Vector2&, Vector3&, Vector3&) override { return 0; }
+    uint8_t XYZToUV(const Vector3&, Vector2&, float&) override { return 0; }
+    OSType GetPrimitiveID() override { return 0; }
+    int32_t Clip3D(const TCameraClipValues&) override { return 0; }
+    uint8_t ClipLine3D(const Vector3&, const Vector3&) override { return 0; }
+};
+
+/// What the VR exporter saw when it exported.
+struct TVRExport {
+    std::string path;
+    IUnknown* scene = nullptr;
+    IUnknown* camera = nullptr;
+    OSType mode = 0;
+    std::string image;
+};
+
+/// The exporter 'VRM2': notes each export with the parameters it holds at that moment.
+class TVRExporter final : public component_test::TTestPlugInObject<TVRExporter, I3DExporter, 512> {
+public:
+    uint8_t WantsOptionDialog(IUnknown*, IUnknown*) override { return 0; }
+    HRESULT Reserved() override { return E_NOTIMPL; }
+    void NeedDiskSpace(const char*, IUnknown*, IUnknown*, int32_t*) override {}
+    void Export(const char* path, IUnknown* scene, IUnknown*) override {
+        TVRExport made;
+        made.path = path;
+        made.scene = scene;
+        TParamBlock& params = sComponent->GetParams();
+        params.GetParam(kVRCameraParam, &made.camera);
+        params.GetParam(kVRModeParam, &made.mode);
+        char image[256] = {};
+        params.GetParam(kVRImageParam, image);
+        made.image = image;
+        sExports.push_back(made);
+    }
+    uint8_t WantsPreview() override { return 0; }
+    void PreviewSize(int16_t*, int16_t*) override {}
+    void SetPreview(IUnknown*) override {}
+
+    static inline T3DExportComponent* sComponent = nullptr;
+    static inline std::vector<TVRExport> sExports;
+};
+
+TEST(TRenderSession, AQueuedStillOfAVRCameraExportsItsSceneBesideTheImage) {
+    struct Case {
+        const char* name;
+        OSType cameraMode; // the camera's 'VRMM'
+        bool queue;
+        bool exporter; // the application lists 'VRM2'
+        int16_t failure;
+        bool exports;
+    };
+    const Case kCases[] = {
+        {"a VR camera in a queue job", kVRImageMode, true, true, 0, true},
+        {"a camera without VR", 0, true, true, 0, false},
+        {"a VR camera rendered from the menu", kVRImageMode, false, true, 0, false},
+        {"a VR camera without the exporter", kVRImageMode, true, false, kNoVRExporterFailure, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TSessionEnvironment environment;
+        TComponentRegistry& registry = *GetComponentRegistry();
+        RegisterCameraFamily(registry);
+        registry.AddBuiltInComponent(
+            kCameraFamily, "VR", 'vrca',
+            +[](TComponentInfo*) -> TExternalComponent* {
+                auto* camera = new TCameraComponent;
+                camera->SetPlugInObject(static_cast<ICameraMain*>(new TVRCamera));
+                return camera;
+            },
+            nullptr, nullptr, 0);
+        AppendParamEntry(*registry.FindComponent(kCameraFamily, 'vrca')->GetParamMap(), kVRModeParam, 'long');
+        RegisterImportExportFamilies(registry);
+        registry.AddBuiltInComponent(
+            '3Dou', "VR", kVRExporterType,
+            +[](TComponentInfo*) -> TExternalComponent* {
+                auto* exporter = new T3DExportComponent;
+                exporter->SetPlugInObject(static_cast<I3DExporter*>(new TVRExporter));
+                return exporter;
+            },
+            nullptr, nullptr, 0);
+        TComponentInfo* exporterInfo = registry.FindComponent('3Dou', kVRExporterType);
+        AppendParamEntry(*exporterInfo->GetParamMap(), kVRCameraParam, 'ptr ');
+        AppendParamEntry(*exporterInfo->GetParamMap(), kVRModeParam, 'long');
+        AppendParamEntry(*exporterInfo->GetParamMap(), kVRImageParam, 'c255');
+        auto* exporter = static_cast<T3DExportComponent*>(registry.NewComponent('3Dou', kVRExporterType));
+        ASSERT_NE(exporter, nullptr);
+        TVRExporter::sComponent = exporter;
+        TVRExporter::sExports.clear();
+        const TExporterFinder previous = SetExporterFinder(
+            c.exporter ? +[](OSType type) { return type == kVRExporterType ? TVRExporter::sComponent : nullptr; }
+                       : nullptr);
+
+        // The scene's cameras are VR cameras of the case's mode.
+        TScene& scene = environment.Scene();
+        scene.CreateDefaultCamera(false, 'coni');
+        TCameraComponent* vr = NewCameraComponent('vrca');
+        ASSERT_NE(vr, nullptr);
+        vr->GetParams().SetParam(kVRModeParam, &c.cameraMode);
+        std::vector<IUnknown*> cameraObjects;
+        for (int32_t i = 1; i <= scene.GetCameraCount(); ++i)
+            if (auto* camera = dynamic_cast<TCameraNode*>(scene.GetCamera(i))) {
+                camera->SetCameraComponent(vr);
+                cameraObjects.push_back(camera->GetCameraComponent()->GetPlugInObject());
+            }
+        vr->Release();
+        ASSERT_FALSE(cameraObjects.empty());
+
+        const std::string image = environment.File("poster.png");
+        TRenderSession session(&scene);
+        TRenderSettings settings;
+        TSessionEnvironment::StillSettings(settings, 30, 20, kPngType, image);
+        TRenderProgress progress;
+        progress.Reset();
+        const std::optional<TFailure> failure = CatchRaisedFailure([&] {
+            if (c.queue)
+                session.RenderForQueue(&scene, settings, &progress, 0);
+            else
+                session.StartRender(settings, false, true, 0);
+        });
+        EXPECT_EQ(failure ? failure->Number() : 0, c.failure);
+        EXPECT_EQ(TSessionEnvironment::CountWrongPixels(image, 30, 20), 0) << "the still is written first";
+        ASSERT_EQ(TVRExporter::sExports.size(), c.exports ? 1u : 0u);
+        if (c.exports) {
+            // The scene goes beside the image, named as it is with "IVR", and names the image.
+            const TVRExport& made = TVRExporter::sExports[0];
+            EXPECT_EQ(made.path, environment.File("poster.IVR"));
+            EXPECT_EQ(made.scene, scene.GetExtensionInterface());
+            EXPECT_NE(std::find(cameraObjects.begin(), cameraObjects.end(), made.camera), cameraObjects.end());
+            EXPECT_EQ(made.mode, kVRImageMode);
+            EXPECT_EQ(made.image, "poster.png");
+        }
+        // The exporter leaves its VR mode afterwards.
+        OSType after = 1;
+        exporter->GetParams().GetParam(kVRModeParam, &after);
+        EXPECT_EQ(after, 0u);
+        SetExporterFinder(previous);
+        TVRExporter::sComponent = nullptr;
+        exporter->Release();
+    }
 }
 
 } // namespace
