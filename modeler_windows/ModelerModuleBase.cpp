@@ -507,8 +507,8 @@ void* ModelerModuleBase::GetSelectionData() {
 void ModelerModuleBase::Notify(TScene* scene, int32_t notice, intptr_t data) {
     EVView* view = GetView();
     const auto* subject = reinterpret_cast<TSceneNode*>(data);
+    // The view itself hears every notice once, from the view module's `Notify` below.
     if (view && subject && subject == fObject && notice == kObjectChangedNotice) {
-        view->Notify(notice, data);
         view->RedrawIfNeeded();
         view->InvalidateRender();
     }

@@ -23,6 +23,7 @@
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "image_store/TSharedImage.h"
+#include "interfaces/ShaderDragFlavors.h"
 #include "paint/ActivePaintModule.h"
 #include "paint/module/TShaderPreviewRenderer.h"
 #include "paint/shapes/InitPaint.h"

@@ -284,6 +284,8 @@ void TCameraNode::PushTransform() {
         TTransform global;
         GetGlobalTransform(global);
         fCamera->SetTransform(global);
+        // The inverse of what the component was handed, for `XYZToUV`.
+        fCameraFromScene.Invert(AffineMatrix{global.GetMatrix(), global.GetTranslation()});
     }
     pushed.store(1, std::memory_order_release);
 }
@@ -297,7 +299,8 @@ bool TCameraNode::UVToRay(Vector2 uv, Vector3& origin, Vector3& direction) {
 
 bool TCameraNode::XYZToUV(Vector3 point, Vector2& uv, float& depth) {
     PushTransform();
-    if (!fCamera || !fCamera->XYZToUV(point, uv, depth)) return false;
+    // The component projects points of the camera's own frame.
+    if (!fCamera || !fCamera->XYZToUV(fCameraFromScene.TransformPoint(point), uv, depth)) return false;
     uv.y *= fPixelAspect;
     return true;
 }

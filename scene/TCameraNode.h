@@ -8,6 +8,7 @@
 // the main thread.
 #pragma once
 
+#include "foundation/Matrix.h"
 #include "foundation/Vector.h"
 #include "interfaces/BBox.h"
 #include "scene/TCameraComponent.h"
@@ -124,7 +125,8 @@ public:
     bool IsTransformPushed() const { return fTransformPushed != 0; }
     /// The ray through a view-plane point; v is divided by the pixel aspect.
     bool UVToRay(Vector2 uv, Vector3& origin, Vector3& direction);
-    /// The view-plane point and depth of a global point; v is multiplied by the pixel aspect.
+    /// The view-plane point and depth of a point of the scene (taken into the camera's frame
+    /// for the component); v is multiplied by the pixel aspect. False when it does not project.
     bool XYZToUV(Vector3 point, Vector2& uv, float& depth);
     int32_t Clip3D(const TCameraClipValues& values);
 
@@ -163,6 +165,8 @@ private:
     ModuleBase* fViewModule = nullptr;
     uint8_t fUnbindGuard = 1;
     uint8_t fTransformPushed = 0;
+    /// The scene-to-camera placement: the inverse of the placement last pushed.
+    AffineMatrix fCameraFromScene;
     TCriticalSection* fLock = nullptr;
     OSType fCameraType = 0;
     uint8_t fCurrentCamera = 0;

@@ -210,6 +210,8 @@ public:
     void ScaleBy(float factor);
     void SetDefaultPageSize();
     void UseResolutionScale(int16_t level);
+    /// Scales the page to fit the superview (the window less 30 pixels without one) and makes
+    /// that scale 100 % (level 5).
     void FitPageToWindow();
     void FitPageToBox(const BBox3& box);
     void ZoomToBox(const BBox3& box);

@@ -105,8 +105,9 @@ void EVView::FitPageToWindow() {
         available = window->GetSize() - Point32{kWindowMargin, kWindowMargin};
     }
     if (fPageWidth <= 0 || fPageHeight <= 0) return;
+    // The page fits the available size at 100 %, so that the zoom status names what shows.
     const float f = std::min(float(available.h) / fPageWidth, float(available.v) / fPageHeight);
-    ScaleBy(2 * f);
+    ScaleBy(f);
     fZoomLevel = kDefaultZoomLevel;
     fBaseScale = fScale;
 }

@@ -475,7 +475,7 @@ void PersModule::Notify(TScene* scene, int32_t notice, intptr_t data) {
         if (dynamic_cast<TCameraNode*>(node)) RebuildCameraMenu();
         break;
     case kTreeChanged:
-        if (view) view->Notify(notice, data);
+        // The 3D view hears it once, from the view module's `Notify` below.
         if (node && IsInSubtree(node, fShownRoot)) {
             DropRecords(fShownRoot);
             RefreshView();

@@ -150,10 +150,9 @@ KCommand* TCameraTracker::TrackMouse(int32_t phase, Point32& anchor, Point32&, P
 bool TCameraTracker::TrackAmount(Vector2 anchor, Vector2 current) {
     const bool roll = (::GetModifierKeys() & kAltKeyMask) != 0 && GetCommandNumber() == kCameraLookCommand;
     // The target seen through the camera where it stands.
-    TTransform present;
-    fCamera->GetGlobalTransform(present);
     Vector2 seen;
-    if (roll || !Project(present, fTargetPoint, seen)) {
+    float depth = 0;
+    if (roll || !fCamera->XYZToUV(fTargetPoint, seen, depth)) {
         if (roll) {
             // Roll: the turn of the mouse about the frame's centre.
             BBox2 frame;

@@ -16,6 +16,7 @@
 #include "framework/KApplication.h"
 #include "framework/KMenu.h"
 #include "framework/KWindow.h"
+#include "interfaces/ShaderDragFlavors.h"
 #include "interfaces/ShaderInterface.h"
 #include "interfaces/ShadingRecord.h"
 #include "paint/ActivePaintModule.h"

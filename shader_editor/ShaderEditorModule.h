@@ -48,10 +48,6 @@ constexpr int16_t kSocketMenu = 12;
 /// A submenu of the component menu could not be made.
 constexpr int16_t kComponentSubmenuFailure = 1035;
 
-/// The drag flavours of a shader and of a shader block.
-constexpr OSType kShaderFlavor = 'shad';
-constexpr OSType kShaderBlockFlavor = 'shdb';
-
 /// The mode of the channel overview of a complex shader.
 constexpr int32_t kChannelOverviewMode = 99;
 

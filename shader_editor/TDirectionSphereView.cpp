@@ -137,9 +137,11 @@ Vector3 TDirectionSphereView::GetDirection() {
 }
 
 void TDirectionSphereView::SetDirection(Vector3 direction, DirectionFrom from) {
-    if (from == DirectionFrom::Outside && direction.y < 0) {
-        fBackSide = 1;
-        if (KGroupView* cluster = GetSideCluster()) cluster->SelectById(kBackSideId);
+    if (from == DirectionFrom::Outside) {
+        // A value from outside chooses the half it lies on, the front one too.
+        const bool back = direction.y < 0;
+        fBackSide = back ? 1 : 0;
+        if (KGroupView* cluster = GetSideCluster()) cluster->SelectById(back ? kBackSideId : kFrontSideId);
     }
     fDirection = direction;
     DrawNow();

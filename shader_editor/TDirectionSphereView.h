@@ -75,7 +75,8 @@ public:
     /// radius R / 5 around (0, 0, 1) on the sphere.
     void Layout();
     /// Shows `direction` (a unit vector) and redraws at once. A direction from outside with a
-    /// negative second component turns to the back half and chooses "BACK".
+    /// negative second component turns to the back half and chooses "BACK"; any other one from
+    /// outside turns to the front half and chooses "FRNT".
     void SetDirection(Vector3 direction, DirectionFrom from);
     /// `SetDirection` (direction, from the view), then event 1600 from the view up its chain.
     void SetDirectionAndNotify(Vector3 direction);

@@ -138,7 +138,7 @@ void TGroupEdit::Apply() {
     for (int32_t i = 1; i <= fShapes->Count(); ++i) {
         TShape2D* shape = ListShapeAt(*fShapes, i);
         fRoot->RemoveChild(shape);
-        fGroup->AddChild(shape);
+        fGroup->AddChild(shape, TShapeGroup::Compose::No);
     }
     fGroup->SetSelected(false, true, nullptr);
 }
@@ -148,7 +148,7 @@ void TGroupEdit::Revert() {
     for (int32_t i = 1; i <= fShapes->Count(); ++i) {
         TShape2D* shape = ListShapeAt(*fShapes, i);
         fGroup->RemoveChild(shape);
-        fRoot->AddChild(shape);
+        fRoot->AddChild(shape, TShapeGroup::Compose::No);
     }
     fRoot->RemoveChild(fGroup);
     ReorderChildren(*fRoot, *fSavedOrder);
@@ -179,7 +179,7 @@ void TUngroupEdit::Apply() {
     for (int32_t i = 1; i <= fChildren->Count(); ++i) {
         TShape2D* child = ListShapeAt(*fChildren, i);
         fGroup->RemoveChild(child);
-        fRoot->AddChild(child);
+        fRoot->AddChild(child, TShapeGroup::Compose::No);
     }
     fRoot->RemoveChild(fGroup);
 }
@@ -189,7 +189,7 @@ void TUngroupEdit::Revert() {
     for (int32_t i = 1; i <= fChildren->Count(); ++i) {
         TShape2D* child = ListShapeAt(*fChildren, i);
         fRoot->RemoveChild(child);
-        fGroup->AddChild(child);
+        fGroup->AddChild(child, TShapeGroup::Compose::No);
     }
     fGroup->SetSelected(false, true, nullptr);
 }

@@ -3,7 +3,8 @@
 //
 // They follow the protocol of PathEdits.h: made from the root group as it is, applied and
 // reverted alternately (`Apply` first), freed once by their holder with the state they are in.
-// They only move shapes between the root, a group and the edit. Main thread.
+// They only move shapes between the root, a group and the edit: a moved shape keeps its points
+// and transform (no group's transform is applied to it again). Main thread.
 #pragma once
 
 #include "shapes2d/PathEdits.h"

@@ -505,8 +505,8 @@ void TShapeGroup::ComputeBounds() {
 
 // TShapeGroup: children ======================================================================
 
-void TShapeGroup::Adopt(TShape2D* child, int32_t position) {
-    child->SetTransform(ComposeTransforms(fTransform, child->GetTransform()));
+void TShapeGroup::Adopt(TShape2D* child, int32_t position, Compose compose) {
+    if (compose == Compose::Yes) child->SetTransform(ComposeTransforms(fTransform, child->GetTransform()));
     fChildren.InsertAt(position, child);
     child->SetParent(this);
     child->SetLink(fMapper, fLinkValue);
@@ -514,15 +514,19 @@ void TShapeGroup::Adopt(TShape2D* child, int32_t position) {
 }
 
 void TShapeGroup::AddChild(TShape2D* child) {
-    Adopt(child, fChildren.Count() + 1);
+    AddChild(child, Compose::Yes);
+}
+
+void TShapeGroup::AddChild(TShape2D* child, Compose compose) {
+    Adopt(child, fChildren.Count() + 1, compose);
 }
 
 void TShapeGroup::InsertFirst(TShape2D* child) {
-    Adopt(child, 1);
+    Adopt(child, 1, Compose::Yes);
 }
 
 void TShapeGroup::InsertAfter(int32_t index, TShape2D* child) {
-    Adopt(child, std::clamp(index, 0, fChildren.Count()) + 1);
+    Adopt(child, std::clamp(index, 0, fChildren.Count()) + 1, Compose::Yes);
 }
 
 void TShapeGroup::RemoveChild(TShape2D* child) {

@@ -309,6 +309,11 @@ public:
     /// Appends `child` (now owned by the group): the child's transform becomes the group's
     /// composed with it (`SetTransform`), the group becomes its parent and gives it its link.
     void AddChild(TShape2D* child);
+    /// Whether a child taken in has the group's transform applied to it.
+    enum class Compose { No, Yes };
+    /// `AddChild`; with `Compose::No` the child keeps its transform and points as they are: a
+    /// shape moved in from another group of the same drawing already shows where it stands.
+    void AddChild(TShape2D* child, Compose compose);
     /// The same in front of the other children.
     void InsertFirst(TShape2D* child);
     /// The same after child `index` (1-based; 0 inserts first).
@@ -374,8 +379,9 @@ protected:
 
 private:
     friend void ReorderChildren(TShapeGroup& group, const TPointerList& list);
-    /// Composes the transform, adopts and links `child`, inserts it at `position` (1-based).
-    void Adopt(TShape2D* child, int32_t position);
+    /// Composes the transform (with `Compose::Yes`), adopts and links `child`, inserts it at
+    /// `position` (1-based).
+    void Adopt(TShape2D* child, int32_t position, Compose compose);
     template <class Compare> bool CompareChildren(const TShape2D* other, Compare compare) const;
 
     uint8_t fSelected = 0;

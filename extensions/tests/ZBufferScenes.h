@@ -136,15 +136,9 @@ public:
         void* face = nullptr;
         if (fScene.camera->GetExtensionInterface()->QueryInterface(IID_ICameraNode, &face) != S_OK) return std::nullopt;
         auto* camera = static_cast<ICameraNode*>(face);
-        // Into the camera's frame (its placement without scale, inverted), then its projection.
-        float view[12] = {};
-        camera->GetViewTransform(view);
-        Vector3 inCamera{view[0] * point.x + view[1] * point.y + view[2] * point.z + view[9],
-                         view[3] * point.x + view[4] * point.y + view[5] * point.z + view[10],
-                         view[6] * point.x + view[7] * point.y + view[8] * point.z + view[11]};
         Vector2 uv;
         float depth = 0;
-        const bool projects = camera->XYZToUV(&inCamera, &uv, &depth) != 0;
+        const bool projects = camera->XYZToUV(&point, &uv, &depth) != 0;
         camera->Release();
         if (!projects) return std::nullopt;
         return Vector2{fOrigin.x + fScale * uv.x, fOrigin.y - fScale * uv.y};

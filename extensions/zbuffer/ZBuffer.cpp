@@ -916,8 +916,8 @@ void TZBuffer::DrawInstance(const TKeptInstance& instance, const TQuality& quali
     auto project = [&](const TClipVertex& v, TScreenVertex& s) {
         Vector2 uv;
         float depth = 0;
-        Vector3 camera = v.camera;
-        if (!fCamera->XYZToUV(&camera, &uv, &depth) || !(depth > 0)) return false;
+        Vector3 world = v.world; // the camera takes scene points into its own frame
+        if (!fCamera->XYZToUV(&world, &uv, &depth) || !(depth > 0)) return false;
         s.x = (fOrigin.x + fScale * uv.x) * inverseStep;
         s.y = (fOrigin.y - fScale * uv.y) * inverseStep;
         s.w = 1 / depth;

@@ -19,7 +19,6 @@ class TSceneNode;
 /// drag of scene items.
 constexpr OSType kHierObjectFlavor = 'obj ', kHierSceneFlavor = 'scn ', kHierLightItemFlavor = 'litd',
                  kHierCameraItemFlavor = 'camd', kHierNewObjectFlavor = 'newo', kHierShaderFlavor = 'shdr',
-                 kHierShaderDragFlavor = 'shad', kHierShaderBlockFlavor = 'shdb',
                  kHierSceneItemsFlavor = 'scnd';
 
 /// The drag of the selected nodes of a hierarchy module, started in its tree view. Offers 'obj ',

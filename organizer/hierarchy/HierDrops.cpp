@@ -13,6 +13,7 @@
 #include "framework/KView.h"
 #include "framework/KWindow.h"
 #include "framework/KWindowPeer.h"
+#include "interfaces/ShaderDragFlavors.h"
 #include "organizer/hierarchy/HierDragDrop.h"
 #include "organizer/hierarchy/HierNodeCommands.h"
 #include "organizer/hierarchy/HierNodeData.h"
@@ -45,7 +46,7 @@ bool IsSceneItemsKind(OSType kind) {
 }
 
 bool IsShaderDragKind(OSType kind) {
-    return kind == kHierShaderDragFlavor || kind == kHierShaderBlockFlavor;
+    return kind == kShaderFlavor || kind == kShaderBlockFlavor;
 }
 
 OSType PaneId(KView* pane) {

@@ -16,6 +16,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KApplication.h"
 #include "framework/THeadlessSystem.h"
+#include "interfaces/ShaderDragFlavors.h"
 #include "organizer/hierarchy/HierModule.h"
 #include "organizer/hierarchy/HierNodeCommands.h"
 #include "organizer/hierarchy/HierNodeData.h"
@@ -361,11 +362,11 @@ TEST_F(HierDrops, ShaderDragsFindOnlyNodesThatTakeShadingAndTheHighlightFollows)
         const Rect32 box = hier.Record(node).GetNameBox();
         return Point32{box.top + 2, box.left + 2};
     };
-    const intptr_t answer = Module().FindDropTargetInTree(kHierShaderDragFlavor, onName(object), 0);
+    const intptr_t answer = Module().FindDropTargetInTree(kShaderFlavor, onName(object), 0);
     ASSERT_EQ(reinterpret_cast<intptr_t>(&GetHierShaderDropRecord()), answer);
     EXPECT_EQ(object, GetHierShaderDropRecord().target);
     EXPECT_TRUE(hier.Record(object).IsSelected()) << "highlighted";
-    EXPECT_EQ(0, Module().FindDropTargetInTree(kHierShaderDragFlavor, onName(g), answer))
+    EXPECT_EQ(0, Module().FindDropTargetInTree(kShaderFlavor, onName(g), answer))
         << "a group takes none";
     EXPECT_FALSE(hier.Record(object).IsSelected()) << "the highlight went with the pointer";
 }

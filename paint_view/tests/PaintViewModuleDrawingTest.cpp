@@ -13,6 +13,7 @@
 #include "framework/KDialogBehavior.h"
 #include "framework/KWindow.h"
 #include "framework/tests/WindowTestSupport.h"
+#include "interfaces/ShaderDragFlavors.h"
 #include "paint/shapes/PaintMapping.h"
 #include "paint/shapes/TPaintBrush.h"
 #include "paint/shapes/TPaintShape.h"

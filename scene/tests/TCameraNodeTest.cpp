@@ -261,6 +261,54 @@ TEST(TCameraNode, TheComponentLearnsThePlacementOnceUntilItChanges) {
     EXPECT_EQ(3, camera->Clip3D({{1, 1, 1, 0, 0}}));
 }
 
+TEST(TCameraNode, AScenePointIsProjectedFromWhereTheCameraStandsAndLooks) {
+    CameraEnvironment environment;
+    // At (10, 0, 0) looking back at the origin: its x axis is the scene's y, its y axis the
+    // scene's z, and it looks along the scene's -x. The test camera shows its frame's x and y.
+    CameraPtr alone(NewCameraNode('orth'));
+    alone->SetStandardView(3, {0, 0, 0}, 5);
+    // The same camera in a group moved 5 up the scene's z: its frame moves with the group.
+    GroupPtr group(NewGroupNode());
+    group->SetPosition({0, 0, 5});
+    TCameraNode* inGroup = NewCameraNode('orth');
+    TTreeItem::InsertChild(group.get(), inGroup);
+    inGroup->SetStandardView(3, {0, 0, 0}, 5);
+    struct Case {
+        const char* what;
+        TCameraNode* camera;
+        Vector3 point;
+        bool projects;
+        Vector2 uv;
+        float depth;
+    };
+    const Case kCases[] = {
+        {"in front", alone.get(), {0, 2, 3}, true, {2, 3}, 10},
+        {"in front, nearer", alone.get(), {6, -1, 0.5f}, true, {-1, 0.5f}, 4},
+        {"behind", alone.get(), {20, 2, 3}, false, {}, 0},
+        {"in front of the grouped camera", inGroup, {0, 2, 3}, true, {2, -2}, 10},
+        {"behind the grouped camera", inGroup, {11, 0, 5}, false, {}, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Vector2 uv;
+        float depth = 0;
+        ASSERT_EQ(c.projects, c.camera->XYZToUV(c.point, uv, depth));
+        if (!c.projects) continue;
+        EXPECT_NEAR(c.uv.x, uv.x, 1e-5f);
+        EXPECT_NEAR(c.uv.y, uv.y, 1e-5f);
+        EXPECT_NEAR(c.depth, depth, 1e-5f);
+    }
+    // A point on the ray through a view-plane point projects back onto that point.
+    Vector3 origin, direction;
+    ASSERT_TRUE(inGroup->UVToRay({0.5f, -1.5f}, origin, direction));
+    Vector2 back;
+    float depth = 0;
+    ASSERT_TRUE(inGroup->XYZToUV(AddVector3(origin, direction.Scaled(3)), back, depth));
+    EXPECT_NEAR(0.5f, back.x, 1e-5f);
+    EXPECT_NEAR(-1.5f, back.y, 1e-5f);
+    EXPECT_NEAR(3, depth, 1e-5f);
+}
+
 TEST(TCameraNode, PixelAspectScalesTheViewPlaneV) {
     CameraEnvironment environment;
     CameraPtr camera(NewCameraNode('orth'));

@@ -9,6 +9,9 @@
 #include "foundation/KEvent.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KViewServer.h"
+#include "interfaces/BBox.h"
+#include "scene/TCameraComponent.h"
+#include "scene/TCameraNode.h"
 #include "scene_view/CenteringView.h"
 #include "scene_view/TEVStatusView.h"
 #include "scene_view/TViewDrawingPort.h"
@@ -16,10 +19,12 @@
 #include "scene_view/TZoomStatusView.h"
 #include "scene_view/ViewModule.h"
 #include "scene_view/ZoomLevels.h"
+#include "scene_view/tests/ViewTestCameras.h"
 #include "scene_view/tests/ZoomTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace EVViewZoomTestFile {
@@ -77,6 +82,35 @@ private:
     std::unique_ptr<TShellWindow> fWindow;
 };
 
+/// A camera node at the origin looking down -Z through the orthographic test camera: a scene
+/// point (x, y, z < 0) shows at film point (x, y).
+struct TOrthoCameraNode {
+    TOrthoCameraNode() {
+        auto* component = new TCameraComponent;
+        component->SetPlugInObject(static_cast<ICameraMain*>(new view_camera_test::OrthoCamera));
+        node->SetCameraComponent(component);
+        component->Release();
+    }
+    ~TOrthoCameraNode() { TTreeItem::DisposeSubtree(node, nullptr); }
+    TOrthoCameraNode(const TOrthoCameraNode&) = delete;
+    TOrthoCameraNode& operator=(const TOrthoCameraNode&) = delete;
+
+    TCameraNode* node = new TCameraNode;
+};
+
+/// The scroller point at which view point `point` shows.
+Point32 ShownAt(TPaneInShell& pane, Point32 point) {
+    return pane.scroller->WindowToViewPoint(pane.view->ViewToWindowPoint(point)) -
+           pane.scroller->GetScrollPosition();
+}
+
+/// Where the view's port draws film point `film`, in view coordinates.
+Point32 FilmPixel(EVView& view, Vector2 film) {
+    int16_t h = 0, v = 0;
+    view.GetDrawingPort()->UserPointToDevice(h, v, film);
+    return {v, h};
+}
+
 } // namespace
 
 TEST(EVViewZoom, APageSmallerThanTheScrollerIsCentredAndALargerOneStartsAtItsTopLeft) {
@@ -122,10 +156,10 @@ TEST(EVViewZoom, FittingThePageUsesTheSuperviewOrTheWindowLess30) {
         Point32 superviewSize;
         float scale;
     } cases[] = {
-        // The window is 300 x 400: 270 x 370 for a page of 50 x 100 is min(3.7, 5.4), doubled.
-        {{0, 0}, 7.4f},
-        // 100 x 300: min(3, 2), doubled.
-        {{100, 300}, 4},
+        // The window is 300 x 400: 270 x 370 for a page of 50 x 100 is min(3.7, 5.4).
+        {{0, 0}, 3.7f},
+        // 100 x 300: min(3, 2).
+        {{100, 300}, 2},
     };
     for (const auto& c : cases) {
         TZoomWorld world;
@@ -142,6 +176,111 @@ TEST(EVViewZoom, FittingThePageUsesTheSuperviewOrTheWindowLess30) {
         // The fitted scale is the new 100 %: level 6 doubles it.
         view->ApplyZoomLevel(6);
         EXPECT_FLOAT_EQ(2 * c.scale, view->GetScale()) << c.superviewSize.v;
+    }
+}
+
+TEST(EVViewZoom, FittingABoxMakesItsFilmExtentFillTheScrollerAt100Percent) {
+    TZoomWorld world;
+    TOrthoCameraNode camera; // outlives the pane's view
+    TPaneInShell pane;
+    ASSERT_NE(nullptr, pane.view);
+    pane.view->DoPostCreate(nullptr);
+    pane.view->SetCamera(camera.node);
+    // Film x from -20 to 20 and y from -10 to 10: 40 x 20 in the 304 x 384 scroller, so the
+    // width decides: 384 / 40 = 9.6.
+    BBox3 box;
+    box.minimum = {-20, -10, -20};
+    box.maximum = {20, 10, -10};
+    pane.view->FitPageToBox(box);
+    EXPECT_EQ(kDefaultZoomLevel, pane.view->GetZoomLevel());
+    EXPECT_FLOAT_EQ(9.6f, pane.view->GetScale());
+    EXPECT_FLOAT_EQ(384, pane.view->GetPageWidth());
+    EXPECT_FLOAT_EQ(192, pane.view->GetPageHeight());
+    // The page is the box: its left and right film edges land on the page's edges, which are
+    // the scroller's.
+    EXPECT_EQ(0, FilmPixel(*pane.view, {-20, 0}).h);
+    EXPECT_EQ(384, FilmPixel(*pane.view, {20, 0}).h);
+    EXPECT_EQ((Point32{56, 0}), ShownAt(pane, {0, 0})) << "the page is centred in the scroller";
+    // That fit is the new 100 %: level 4 halves it.
+    pane.view->ApplyZoomLevel(4);
+    EXPECT_FLOAT_EQ(4.8f, pane.view->GetScale());
+}
+
+TEST(EVViewZoom, ZoomingToABoxTakesTheLevelThatShowsItOnceAndAHalfAndCentresIt) {
+    TZoomWorld world;
+    TOrthoCameraNode camera;
+    TPaneInShell pane;
+    ASSERT_NE(nullptr, pane.view);
+    pane.view->DoPostCreate(nullptr);
+    pane.view->SetCamera(camera.node);
+    pane.view->SetPageSize(400, 300); // at level 10 still below 32768 pixels
+    pane.view->UseResolutionScale(-100);
+    const struct {
+        const char* what;
+        Vector3 minimum, maximum;
+        int16_t level;
+    } cases[] = {
+        // 40 x 20 on the film, wider than high: 1.5 x 40 = 60 against the 384 / kBase = 181 film
+        // units the scroller is wide; 60 x 2 x 2 = 240 lies in [181, 363): level 7.
+        {"a wide box", {-10, -5, -20}, {30, 15, -10}, 7},
+        // 10 x 100, higher than wide: 150 against the 304 / kBase = 144 film units of the height.
+        {"a high box", {0, -50, -20}, {10, 50, -10}, 5},
+        // 2 x 2: 3 doubled at each level stays below 144 up to the last level, 10.
+        {"a small box", {0, 0, -20}, {2, 2, -10}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pane.view->ApplyZoomLevel(5);
+        BBox3 box;
+        box.minimum = c.minimum;
+        box.maximum = c.maximum;
+        pane.view->ZoomToBox(box);
+        EXPECT_EQ(c.level, pane.view->GetZoomLevel());
+        EXPECT_FLOAT_EQ(kBase * float(1 << c.level) / 32, pane.view->GetScale());
+        // The box's film centre shows in the middle of the scroller.
+        const Vector2 centre{(c.minimum.x + c.maximum.x) / 2, (c.minimum.y + c.maximum.y) / 2};
+        const Point32 middle = ShownAt(pane, FilmPixel(*pane.view, centre));
+        EXPECT_NEAR(152, middle.v, 1);
+        EXPECT_NEAR(192, middle.h, 1);
+    }
+    // An empty box changes nothing.
+    pane.view->ApplyZoomLevel(6);
+    const Point32 scrolled = pane.scroller->GetScrollPosition();
+    pane.view->ZoomToBox(BBox3{});
+    EXPECT_EQ(6, pane.view->GetZoomLevel());
+    EXPECT_EQ(scrolled, pane.scroller->GetScrollPosition());
+}
+
+TEST(EVViewZoom, CentringOnAViewOrFilmPointScrollsItToTheMiddleOfTheScroller) {
+    TZoomWorld world;
+    TPaneInShell pane;
+    ASSERT_NE(nullptr, pane.view);
+    pane.view->DoPostCreate(nullptr);
+    pane.view->SetPageSize(1000, 800); // film (0, 0) at the page's centre, one pixel a film unit
+    const Point32 centre = FilmPixel(*pane.view, {0, 0});
+    ASSERT_EQ((Point32{400, 500}), centre);
+    const Point32 off = FilmPixel(*pane.view, {100, 50});
+    const struct {
+        const char* what;
+        bool film;
+        Point32 point;
+        Vector2 filmPoint;
+        Point32 scrolled;
+    } cases[] = {
+        // The middle of the 304 x 384 scroller is (152, 192).
+        {"a view point", false, {400, 500}, {}, {248, 308}},
+        {"a view point near the corner: as far as the scroller goes", false, {10, 10}, {}, {0, 0}},
+        {"the film's origin", true, {}, {0, 0}, {400 - 152, 500 - 192}},
+        {"a film point", true, {}, {100, 50}, {off.v - 152, off.h - 192}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pane.scroller->ScrollBy(Point32{0, 0} - pane.scroller->GetScrollPosition(), false, false);
+        if (c.film)
+            pane.view->CenterOnFilmPoint(c.filmPoint, false);
+        else
+            pane.view->CenterOnPoint(c.point, false);
+        EXPECT_EQ(c.scrolled, pane.scroller->GetScrollPosition());
     }
 }
 

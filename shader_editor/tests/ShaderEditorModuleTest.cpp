@@ -8,6 +8,7 @@
 #include "foundation/ResourceFile.h"
 #include "framework/THeadlessMenu.h"
 #include "framework/tests/MenuTestSupport.h"
+#include "interfaces/ShaderDragFlavors.h"
 #include "interfaces/ShaderInterface.h"
 #include "paint/ActivePaintModule.h"
 #include "shader_editor/TShaderReplaceCommand.h"

@@ -11,6 +11,7 @@
 #include "framework/KIconCache.h"
 #include "framework/tests/PixelTestPlatform.h"
 #include "framework/tests/ViewTestSupport.h"
+#include "interfaces/ShaderDragFlavors.h"
 #include "interfaces/ShadingRecord.h"
 #include "shader_editor/ShEditWindowViews.h"
 #include "shader_editor/TShHostView.h"

@@ -197,6 +197,40 @@ TEST_F(DirectionSphereOnScreen, DirectionParametersBindToTheSphereADirectionBelo
     }
 }
 
+TEST_F(DirectionSphereOnScreen, EachDirectionFromOutsideChoosesTheHalfItLiesOn) {
+    ASSERT_NE(nullptr, fSphere);
+    struct Case {
+        Vector3 direction;
+        bool back;
+    };
+    // One after the other: a back direction, then front ones (the second component 0 counts as
+    // the front), then the back again.
+    const Case kCases[] = {{{0, -0.6f, 0.8f}, true},
+                           {{0, 0.6f, 0.8f}, false},
+                           {{0, -1, 0}, true},
+                           {{1, 0, 0}, false},
+                           {{0.6f, -0.8f, 0}, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.direction.x << ", " << c.direction.y << ", " << c.direction.z);
+        fSphere->SetDirection(c.direction, Redraw::Yes); // as a parameter dialog does
+        EXPECT_EQ(c.back, fSphere->IsBackSide());
+        EXPECT_EQ(c.back ? kBackSideId : kFrontSideId, fSphere->GetSideCluster()->GetSelectedId());
+        ExpectDirection(c.direction, fSphere->GetDirection(), "shown as given");
+    }
+    EXPECT_EQ(0, CountChanges()) << "values from outside are not reported";
+
+    // The user's choice of the other half then mirrors the direction shown, not an older one.
+    KView* back = fSphere->FindSubView(kBackSideId);
+    KView* front = fSphere->FindSubView(kFrontSideId);
+    fSphere->SetDirection({0, 0.6f, 0.8f}, Redraw::Yes);
+    back->HandleEvent(kRadioButtonMessage, back, nullptr);
+    EXPECT_TRUE(fSphere->IsBackSide());
+    ExpectDirection({0, -0.6f, 0.8f}, fSphere->GetDirection(), "mirrored onto the back");
+    front->HandleEvent(kRadioButtonMessage, front, nullptr);
+    ExpectDirection({0, 0.6f, 0.8f}, fSphere->GetDirection(), "mirrored back onto the front");
+    EXPECT_EQ(2, CountChanges());
+}
+
 TEST_F(DirectionSphereOnScreen, APressPostsATrackerWhoseUndoRestoresTheDirectionAndRedoShowsThePickAgain) {
     ASSERT_NE(nullptr, fSphere);
     fSphere->SetDirection({0, 0.6f, 0.8f}, DirectionFrom::View);

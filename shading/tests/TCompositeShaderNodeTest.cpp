@@ -119,6 +119,16 @@ TEST(TComplexShader, TheNormalIsAmplitudeTimesBumpPlusNNormalisedOnlyAtFOne) {
     }
 }
 
+TEST(TComplexShader, AColourOnlyShaderLeavesAFreshRecordFullyDiffuse) {
+    ShadingEnvironment environment;
+    Held<TComplexShader> shader(NewNode<TComplexShader>('scmp'));
+    Put(*shader, 1, NewColor(TColor(1)));
+    Call call; // a new record
+    shader->ShadeChannel(call.request, &call.element);
+    // Nothing set the diffuse value: the surface reflects all the light it gets.
+    EXPECT_EQ(1.0f, call.record.diffuse);
+}
+
 TEST(TComplexShader, AnEmptyShaderLeavesTheRecordUntouched) {
     ShadingEnvironment environment;
     Held<TComplexShader> shader(NewNode<TComplexShader>('scmp'));

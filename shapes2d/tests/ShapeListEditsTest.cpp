@@ -1,5 +1,6 @@
 #include "shapes2d/ShapeListEdits.h"
 
+#include "draw2d/TDrawTransform.h"
 #include "foundation/TPointerList.h"
 #include "shapes2d/tests/ShapeTestPaths.h"
 
@@ -47,6 +48,66 @@ TEST(ReorderChildren, TakesTheListsOrderOnlyWhenItHoldsExactlyTheChildren) {
         EXPECT_EQ(ChildrenOf(group), c.expected);
         for (TShape2D* shape : shapes) EXPECT_EQ(shape->GetParent(), &group);
     }
+}
+
+TEST(TUngroupEdit, UngroupingAndUndoingLeaveTheChildrenOfATranslatedGroupWhereTheyShow) {
+    TShapeGroup root;
+    auto* group = new TShapeGroup;
+    TDrawTransform shift;
+    shift.SetOffset({5, 0});
+    group->SetTransform(shift);
+    root.AddChild(group);
+    TPathShape* square = NewSquare(0, 0, 10, 10);
+    group->AddChild(square); // the group's transform is applied once, here
+    ASSERT_EQ((Vector2{5, 0}), square->GetFirstPoint()->Position());
+
+    TUngroupEdit ungroup(root, group);
+    struct Step {
+        const char* name;
+        bool apply;
+        TShapeGroup* parent;
+    };
+    const Step steps[] = {{"ungrouped", true, &root},
+                          {"undone", false, group},
+                          {"redone", true, &root},
+                          {"undone again", false, group}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.apply)
+            ungroup.Apply();
+        else
+            ungroup.Revert();
+        EXPECT_EQ(step.parent, square->GetParent());
+        EXPECT_EQ((Vector2{5, 0}), square->GetFirstPoint()->Position());
+        EXPECT_EQ((TShapeBounds{5, 15, 0, 10}), square->GetBounds());
+    }
+    EXPECT_TRUE(group->GetTransform().IsEqual(shift)) << "the group keeps its own transform";
+    ungroup.FreeOwned(EditState::Undone);
+}
+
+TEST(TGroupEdit, GroupingAnUngroupedShapeAndUndoingLeaveItWhereItShows) {
+    TShapeGroup root;
+    auto* group = new TShapeGroup;
+    TDrawTransform shift;
+    shift.SetOffset({0, 7});
+    group->SetTransform(shift);
+    root.AddChild(group);
+    TPathShape* square = NewSquare(0, 0, 10, 10);
+    group->AddChild(square);
+    TUngroupEdit ungroup(root, group);
+    ungroup.Apply(); // the square keeps the transform it took in the old group
+
+    TGroupEdit regroup(root, ListOf({square}), TGroupEdit::Kind::Plain);
+    for (bool apply : {true, false, true}) {
+        SCOPED_TRACE(apply ? "grouped" : "undone");
+        if (apply)
+            regroup.Apply();
+        else
+            regroup.Revert();
+        EXPECT_EQ((Vector2{0, 7}), square->GetFirstPoint()->Position());
+    }
+    regroup.FreeOwned(EditState::Done);
+    ungroup.FreeOwned(EditState::Done);
 }
 
 } // namespace ShapeListEditsTestFile
