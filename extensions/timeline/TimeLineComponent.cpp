@@ -444,8 +444,9 @@ HRESULT TTimeLineComponent::DrawTracks(IDrawPort* port, const int32_t* update) {
     if (!port || !update) return E_POINTER;
     const int32_t top = update[0], left = update[1], bottom = update[2], right = update[3];
     port->FillRectRGB(update, 0xFFFF, 0xFFFF, 0xFFFF);
-    // A light line at each label.
-    for (int64_t x = FloorDivide(left, kLabelSpacing) * kLabelSpacing; x < right; x += kLabelSpacing) {
+    // A light line at each label, the first at time 0.
+    for (int64_t x = kTimeOrigin + FloorDivide(int64_t(left) - kTimeOrigin, kLabelSpacing) * kLabelSpacing;
+         x < right; x += kLabelSpacing) {
         if (x < left) continue;
         const int32_t line[4] = {top, int32_t(x), bottom, int32_t(x) + 1};
         port->FillRectRGB(line, 0xD800, 0xD800, 0xD800);
@@ -586,7 +587,7 @@ HRESULT TTimeLineComponent::Press(void* handler, void* view, const int32_t* poin
         fSelected.clear();
         RedrawTracks();
         if (IScene* scene = fCallbacks ? fCallbacks->GetSceneInterface() : nullptr)
-            scene->SetTime(PixelToTime(x, 1), 1);
+            scene->SetTime(std::max(PixelToTime(x, 1), int32_t(0)), 1); // left of time 0: time 0
         return S_OK;
     }
     if (event && event->shift) {
