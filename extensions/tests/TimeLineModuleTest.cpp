@@ -166,7 +166,12 @@ public:
     HRESULT SetPenNormal() override { return S_OK; }
     HRESULT DrawLine(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
     HRESULT EraseRect(const int32_t*) override { return S_OK; }
-    HRESULT InvertRect(const int32_t*) override { return S_OK; }
+    HRESULT InvertRect(const int32_t* r) override {
+        for (int32_t v = std::max(r[0], 0); v < std::min(r[2], kHeight); ++v)
+            for (int32_t h = std::max(r[1] - left, 0); h < std::min(r[3] - left, kWidth); ++h)
+                pixels[size_t(v) * kWidth + size_t(h)] ^= 0xFFFFFF;
+        return S_OK;
+    }
     HRESULT FrameRect(const int32_t*) override { return S_OK; }
     HRESULT FillRectRGB(const int32_t* r, uint16_t red, uint16_t green, uint16_t blue) override {
         const uint32_t colour = uint32_t(red >> 8) << 16 | uint32_t(green >> 8) << 8 | uint32_t(blue >> 8);
@@ -181,7 +186,8 @@ public:
     }
     HRESULT DrawImage(IUnknown*, const int16_t*, const int32_t*) override { return S_OK; }
     HRESULT DrawIcon(int32_t, int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
-    int16_t TextWidth(const char*) override { return 0; }
+    /// 6 pixels a character.
+    int16_t TextWidth(const char* text) override { return int16_t(6 * std::strlen(text)); }
     HRESULT FrameOval(const int32_t*) override { return S_OK; }
     HRESULT FillOval(const int32_t*, int32_t, int32_t, int32_t) override { return S_OK; }
     HRESULT DrawPixels(int32_t, int32_t, const void*, int32_t, int32_t, int32_t) override { return S_OK; }
@@ -463,6 +469,26 @@ TEST_F(TimeLineModule, TheTrackAreaShowsTheKeysAsDiamondsInTheirRows) {
     EXPECT_EQ(16, labels.texts[0].top) << "in the row below the item's own";
 }
 
+TEST_F(TimeLineModule, ASelectedItemsValueNamesAreInvertedAsTheTreeInvertsItsName) {
+    fComponent->SetTracksOpen(Animation(), 1);
+    // The item's first row in the tree pane, from h 10; "Position" is 48 pixels wide here.
+    const int32_t firstRow[4] = {0, 10, 16, 150};
+    for (const uint8_t highlight : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(highlight));
+        TOffscreenPort labels;
+        const int32_t all[4] = {0, 0, kHeight, kWidth};
+        labels.FillRectRGB(all, 0xFFFF, 0xFFFF, 0xFFFF);
+        ASSERT_EQ(S_OK, fComponent->DrawItemTracks(Animation(), &labels, firstRow, highlight));
+        ASSERT_EQ(1u, labels.texts.size());
+        EXPECT_EQ("Position", labels.texts[0].text) << "the name is drawn either way";
+        const uint32_t name = highlight ? kBlack : kWhite;
+        for (const auto& [h, v] : {std::pair{10, 16}, std::pair{61, 31}})
+            EXPECT_EQ(name, labels.At(h, v)) << "inside the name's box, at " << h << ", " << v;
+        for (const auto& [h, v] : {std::pair{9, 20}, std::pair{62, 20}, std::pair{30, 15}, std::pair{30, 32}})
+            EXPECT_EQ(kWhite, labels.At(h, v)) << "outside it, at " << h << ", " << v;
+    }
+}
+
 // The mouse -------------------------------------------------------------------------------------
 
 TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
@@ -480,11 +506,28 @@ TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
     EXPECT_EQ(2700, fScene->GetTime());
     EXPECT_EQ(1, recorder.Count(ChangeMessage::kSceneTimeChanged)) << "the time notice is broadcast";
 
-    // A press in the item's rows of the tree pane: the point counts from its first row.
-    const int32_t inRows[2] = {20, kOrigin + 99};
+    // A press on the position's name beside the tree (its row counted from the item's first row,
+    // h a place in the tree pane) selects all its keys.
+    const int32_t onName[2] = {20, 40};
     const TimeLineEvent plain{};
-    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), inRows, &plain, 1));
-    EXPECT_TRUE(IsFilled(Draw(), 100, 32));
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), onName, &plain, 1));
+    port = Draw();
+    EXPECT_TRUE(IsFilled(port, 0, 32));
+    EXPECT_TRUE(IsFilled(port, 100, 32));
+    // With Shift the name takes its keys out when all are in, and puts them back.
+    const TimeLineEvent shift = EventWith(true);
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), onName, &shift, 1));
+    port = Draw();
+    EXPECT_TRUE(IsFramed(port, 0, 32));
+    EXPECT_TRUE(IsFramed(port, 100, 32));
+    Press(100, 28);
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), onName, &shift, 1));
+    port = Draw();
+    EXPECT_TRUE(IsFilled(port, 0, 32)) << "the key left out is added";
+    EXPECT_TRUE(IsFilled(port, 100, 32)) << "the key already in stays";
+    const int32_t onItsOwnRow[2] = {8, 40};
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), onItsOwnRow, &plain, 1));
+    EXPECT_TRUE(IsFilled(Draw(), 0, 32)) << "the item's own row holds no value's name";
 
     Press(-5, 44);
     EXPECT_EQ(0, fScene->GetTime()) << "left of time 0 the scene goes to time 0";
@@ -569,6 +612,26 @@ TEST_F(TimeLineKeyEdits, DraggingASelectedKeyMovesItAsOneUndoableCommand) {
     EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
     EXPECT_NE(nullptr, fView->UndoRedo(kRedoCommand));
     EXPECT_EQ((std::vector<int32_t>{0, 2700}), KeyTimes());
+}
+
+TEST_F(TimeLineKeyEdits, DraggingAValuesNameBesideTheTreeMovesAllItsKeys) {
+    // The press on the position's name in the tree pane (here the test's view, which the host
+    // hands as the command handler), then the mouse 100 pixels to the right: a second later.
+    const int32_t onName[2] = {20, 40};
+    const TimeLineEvent plain{};
+    fWorld.Platform().SetMouse({int16_t(100 + 140), int16_t(100 + 20)});
+    fWorld.Platform().SetButtonsDown(true, false);
+    fCallbacks.onRedraw = [this] { fWorld.Platform().SetButtonsDown(false, false); };
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(fView, Animation(), onName, &plain, 1));
+    fWorld.Platform().SetButtonsDown(true, false); // the press's own redraw is no drag step
+    fWorld.Application().ProcessQueuedEvents();
+    fCallbacks.onRedraw = nullptr;
+    fWorld.Platform().SetButtonsDown(false, false);
+    EXPECT_EQ((std::vector<int32_t>{1800, 3600}), KeyTimes());
+    ASSERT_EQ(1, fView->CountCommands()) << "one command";
+    EXPECT_NE(std::string::npos, UndoText().find("Move Keys")) << UndoText();
+    EXPECT_NE(nullptr, fView->UndoRedo(kUndoCommand));
+    EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
 }
 
 TEST_F(TimeLineKeyEdits, ADragThatWouldPassTimeZeroStopsThere) {

@@ -491,7 +491,7 @@ HRESULT TTimeLineComponent::DrawTracks(IDrawPort* port, const int32_t* update) {
 }
 
 HRESULT TTimeLineComponent::DrawItemTracks(IAnimation* item, IDrawPort* port, const int32_t* firstRow,
-                                           uint8_t) {
+                                           uint8_t highlight) {
     if (!item || !port || !firstRow) return E_POINTER;
     if (!AreTracksOpen(item)) return S_OK;
     int32_t row = 1;
@@ -504,6 +504,13 @@ HRESULT TTimeLineComponent::DrawItemTracks(IAnimation* item, IDrawPort* port, co
         const int32_t rect[4] = {firstRow[0] + row * kRowHeight, firstRow[1], firstRow[2] + row * kRowHeight,
                                  firstRow[3]};
         port->DrawText(rect, name, 0, 0);
+        // A selected item's value names are inverted as the tree inverts its name: the text's
+        // width and 4 more.
+        if (highlight) {
+            const int32_t box[4] = {rect[0], rect[1], rect[2],
+                                    std::min(rect[3], rect[1] + port->TextWidth(name) + 4)};
+            port->InvertRect(box);
+        }
         ++row;
     }
     return S_OK;
@@ -571,8 +578,32 @@ HRESULT TTimeLineComponent::MouseDown(void* handler, void* view, const int32_t* 
 HRESULT TTimeLineComponent::ClickItemTracks(void* handler, IAnimation* item, const int32_t* point,
                                             const TimeLineEvent* event, int16_t) {
     if (!item || !point) return E_POINTER;
+    // A value's row beside the tree: its name stands for every key of the value.
+    const std::vector<TValueRow> values = KeyedValues(item);
     const int32_t row = point[0] >= 0 ? point[0] / kRowHeight : -1;
-    return Press(handler, nullptr, point, item, row, point[1], event);
+    if (row < 1 || row > int32_t(values.size()) || !AreTracksOpen(item)) return S_OK;
+    std::vector<TKeyRef> keys;
+    const TValueRow& value = values[size_t(row - 1)];
+    for (const int32_t time : KeyTimes(value)) keys.push_back({value.animation, value.index, time});
+    if (keys.empty()) return S_OK;
+    const bool allSelected =
+        std::all_of(keys.begin(), keys.end(), [this](const TKeyRef& key) { return IsSelected(key); });
+    if (event && event->shift) {
+        // Shift adds the value's keys, or takes them out when they all are in.
+        if (allSelected)
+            Deselect(keys);
+        else
+            for (const TKeyRef& key : keys)
+                if (!IsSelected(key)) fSelected.push_back(key);
+        RedrawTracks();
+        return S_OK;
+    }
+    if (!allSelected) fSelected = keys;
+    RedrawTracks();
+    // Dragging sideways moves the selected keys at the track area's scale; the tree pane, which
+    // the host hands as the command handler, follows the mouse.
+    StartMoveTracker(handler, handler, point);
+    return S_OK;
 }
 
 HRESULT TTimeLineComponent::Press(void* handler, void* view, const int32_t* point, IAnimation* item,

@@ -79,6 +79,9 @@ public:
                            uint8_t highlight) override;
     uint8_t AreTracksOpen(IAnimation* item) override;
     HRESULT SetTracksOpen(IAnimation* item, uint8_t open) override;
+    /// A press on a value's row (row 1 on) selects every key of the value (Shift adds them, or
+    /// takes them out when all are in) and, without Shift, posts their drag in `handler`, the view
+    /// the press was in: the keys move by the time between the press and the mouse.
     HRESULT ClickItemTracks(void* handler, IAnimation* item, const int32_t* point, const TimeLineEvent* event,
                             int16_t clickCount) override;
     HRESULT Reserved33() override;
