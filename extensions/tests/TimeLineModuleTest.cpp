@@ -7,6 +7,7 @@
 #include "components/TExternalComponent.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extensions/animation/Animation.h"
+#include "extensions/common/KeyFrameEdits.h"
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
 #include "framework/KMenu.h"
@@ -553,6 +554,37 @@ TEST_F(TimeLineModule, EmptyingTheSelectionDeselectsTheKeys) {
     }
 }
 
+TEST_F(TimeLineModule, ActivationForgetsSelectedKeysThatOtherWindowsTookAway) {
+    // While the window was in the back, the key at 1800 went (and came back as a new key), and
+    // then the whole item left the shown pane: neither stays selected.
+    fComponent->SetTracksOpen(Animation(), 1);
+    void* object = nullptr;
+    ASSERT_EQ(S_OK, Animation()->QueryInterface(IID_IKeyFrameEdits, &object));
+    auto* edits = static_cast<IKeyFrameEdits*>(object);
+    Press(100, 28);
+    ASSERT_TRUE(IsFilled(Draw(), 100, 32));
+    IUnknown* value = nullptr;
+    IUnknown* tweener = nullptr;
+    ASSERT_EQ(S_OK, edits->TakeKey(TKeyedNode::kPosition, 1800, &value, &tweener));
+    const int redrawsBefore = fCallbacks.redraws;
+    EXPECT_EQ(S_OK, fComponent->Activated());
+    EXPECT_LT(redrawsBefore, fCallbacks.redraws) << "the track area shows the selection it lost";
+    ASSERT_EQ(S_OK, edits->RestoreKey(TKeyedNode::kPosition, 1800, value, tweener));
+    EXPECT_TRUE(IsFramed(Draw(), 100, 32)) << "the key made anew is not selected";
+    if (value) value->Release();
+    if (tweener) tweener->Release();
+    edits->Release();
+
+    Press(100, 28);
+    ASSERT_TRUE(IsFilled(Draw(), 100, 32));
+    EXPECT_EQ(S_OK, fComponent->Activated());
+    EXPECT_TRUE(IsFilled(Draw(), 100, 32)) << "a key still there stays selected";
+    fCallbacks.items.clear();
+    EXPECT_EQ(S_OK, fComponent->Activated());
+    fCallbacks.items = {Animation()};
+    EXPECT_TRUE(IsFramed(Draw(), 100, 32)) << "its item had left the pane";
+}
+
 // Key edits -------------------------------------------------------------------------------------
 
 /// The key edits in a window: the track area is a view of a listed window on the headless
@@ -655,6 +687,28 @@ TEST_F(TimeLineKeyEdits, AKeyDraggedOntoAnotherReplacesItUntilUndone) {
     EXPECT_EQ(6.0f, PositionAt(1800).z);
     EXPECT_NE(nullptr, fView->UndoRedo(kRedoCommand));
     EXPECT_EQ((std::vector<int32_t>{0}), KeyTimes());
+}
+
+TEST_F(TimeLineKeyEdits, ClearIsOfferedWhileKeysAreSelectedAndDeletesThem) {
+    const auto clearOffered = [this] {
+        fWorld.Application().InitMenus();
+        BeginMenuSetup();
+        fComponent->SetupTrackMenus();
+        EndMenuSetup();
+        return IsCommandEnabled(106);
+    };
+    EXPECT_FALSE(clearOffered()) << "no key selected";
+    EXPECT_EQ(0, fComponent->DoMenuCommand(fView, 106)) << "nothing to clear: the window's Clear";
+    Press(0, 28, {}, nullptr);
+    Press(100, 28, EventWith(true));
+    EXPECT_TRUE(clearOffered());
+    EXPECT_EQ(0, fComponent->DoMenuCommand(fView, 9371)) << "another command is the window's";
+    EXPECT_EQ(1, fComponent->DoMenuCommand(fView, 106));
+    fWorld.Application().ProcessQueuedEvents();
+    EXPECT_TRUE(KeyTimes().empty());
+    EXPECT_NE(std::string::npos, UndoText().find("Delete Keys")) << UndoText();
+    EXPECT_NE(nullptr, fView->UndoRedo(kUndoCommand));
+    EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
 }
 
 TEST_F(TimeLineKeyEdits, DeleteRemovesTheSelectedKeysAndUndoRestoresThemWithTheirTweeners) {

@@ -22,6 +22,8 @@ namespace {
 
 constexpr uint16_t kBackspaceCharacter = 8;
 constexpr uint16_t kDeleteCharacter = 127;
+/// The Edit menu's Clear.
+constexpr int32_t kClearCommand = 106;
 /// Sub-components nest this deep at most (guards against a component declared inside itself).
 constexpr int kMaxDepth = 8;
 
@@ -37,6 +39,15 @@ ICommandServices* CommandServices() {
     void* object = nullptr;
     if (!gHost || FAILED(gHost->QueryInterface(IID_ICommandServices, &object)) || !object) return nullptr;
     auto* services = static_cast<ICommandServices*>(object);
+    services->Release();
+    return services;
+}
+
+/// The host's menu services (no reference, as the command services).
+IMenuServices* MenuServices() {
+    void* object = nullptr;
+    if (!gHost || FAILED(gHost->QueryInterface(IID_IMenuServices, &object)) || !object) return nullptr;
+    auto* services = static_cast<IMenuServices*>(object);
     services->Release();
     return services;
 }
@@ -649,12 +660,15 @@ void TTimeLineComponent::StartMoveTracker(void* handler, void* view, const int32
 
 uint8_t TTimeLineComponent::KeyDown(void* handler, const TimeLineEvent* event) {
     if (!event || (event->character != kDeleteCharacter && event->character != kBackspaceCharacter)) return 0;
-    if (fSelected.empty()) return 1;
+    PostDeleteKeys(handler);
+    return 1;
+}
+
+void TTimeLineComponent::PostDeleteKeys(void* handler) {
     ICommandServices* commands = CommandServices();
-    if (!commands) return 1;
+    if (fSelected.empty() || !commands) return;
     // A handler that is a view takes the command into its undo list.
     commands->PostCommand(new TDeleteKeysCommand(*this, fSelected, nullptr), kDeleteKeysCommand, handler);
-    return 1;
 }
 
 void TTimeLineComponent::MoveSelected(const std::vector<TKeyRef>& keys, int32_t delta) {
@@ -688,17 +702,44 @@ HRESULT TTimeLineComponent::SelectionEmptiedAgain(uint8_t) {
 
 // What the component leaves to the window ------------------------------------------------------
 
-uint8_t TTimeLineComponent::DoMenuCommand(void*, int32_t) {
-    return 0;
+// The track area's menus --------------------------------------------------------------------------
+
+uint8_t TTimeLineComponent::DoMenuCommand(void* handler, int32_t command) {
+    // Clear deletes the selected keys, as the Delete key does; the window handles the rest.
+    if (command != kClearCommand || fSelected.empty()) return 0;
+    PostDeleteKeys(handler);
+    return 1;
 }
 
 HRESULT TTimeLineComponent::SetupTrackMenus() {
+    if (IMenuServices* menus = fSelected.empty() ? nullptr : MenuServices()) menus->EnableCommand(kClearCommand, 1);
     return S_OK;
 }
 
+// Activation --------------------------------------------------------------------------------------
+
 HRESULT TTimeLineComponent::Activated() {
+    // While the window was in the back other windows may have deleted or moved keys, or the items
+    // that held them: the selection keeps only the keys the shown items still have.
+    std::vector<TKeyRef> present;
+    if (ITimeLineItemIterator* items = fCallbacks ? fCallbacks->NewItemIterator() : nullptr) {
+        items->Reset();
+        for (IAnimation* item = items->Next(); item; item = items->Next())
+            for (const TValueRow& value : KeyedValues(item))
+                for (const int32_t time : KeyTimes(value)) {
+                    const TKeyRef key{value.animation, value.index, time};
+                    if (IsSelected(key)) present.push_back(key);
+                }
+        items->Release();
+    }
+    if (present.size() != fSelected.size()) {
+        fSelected = std::move(present);
+        RedrawTracks();
+    }
     return S_OK;
 }
+
+// What the component leaves to the window ------------------------------------------------------
 
 int32_t TTimeLineComponent::GetCursor(const int32_t*, const TimeLineEvent*, int32_t) {
     return -1;
