@@ -7,6 +7,7 @@
 #include "components/TExternalComponent.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extensions/animation/Animation.h"
+#include "extensions/common/KeyFrameEdits.h"
 #include "foundation/KEvent.h"
 #include "framework/KApplication.h"
 #include "framework/KMenu.h"
@@ -33,6 +34,9 @@ namespace {
 using extension_test::NewSceneWithRoot;
 
 constexpr int32_t kWidth = 200, kHeight = 48;
+/// The track area's pixel of time 0. The tests' offscreen starts there, and their presses count
+/// from there: h 100 is one second.
+constexpr int32_t kOrigin = 8;
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 
 /// An animated node's values as the time line sees them: a position with keys and a colour.
@@ -143,11 +147,11 @@ public:
     std::function<void()> onRedraw;
 };
 
-/// An offscreen of 200 x 48 pixels (0xRRGGBB) behind a drawing port; texts are kept with their
-/// rectangles.
+/// An offscreen of 200 x 48 pixels (0xRRGGBB) behind a drawing port, its column 0 at the port's
+/// column `left`; texts are kept with their rectangles (in the port's coordinates).
 class TOffscreenPort final : public IDrawPort {
 public:
-    TOffscreenPort() : pixels(size_t(kWidth) * kHeight, 0x808080) {}
+    explicit TOffscreenPort(int32_t left = 0) : left(left), pixels(size_t(kWidth) * kHeight, 0x808080) {}
 
     uint32_t At(int32_t h, int32_t v) const { return pixels[size_t(v) * kWidth + size_t(h)]; }
 
@@ -163,12 +167,17 @@ public:
     HRESULT SetPenNormal() override { return S_OK; }
     HRESULT DrawLine(int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
     HRESULT EraseRect(const int32_t*) override { return S_OK; }
-    HRESULT InvertRect(const int32_t*) override { return S_OK; }
+    HRESULT InvertRect(const int32_t* r) override {
+        for (int32_t v = std::max(r[0], 0); v < std::min(r[2], kHeight); ++v)
+            for (int32_t h = std::max(r[1] - left, 0); h < std::min(r[3] - left, kWidth); ++h)
+                pixels[size_t(v) * kWidth + size_t(h)] ^= 0xFFFFFF;
+        return S_OK;
+    }
     HRESULT FrameRect(const int32_t*) override { return S_OK; }
     HRESULT FillRectRGB(const int32_t* r, uint16_t red, uint16_t green, uint16_t blue) override {
         const uint32_t colour = uint32_t(red >> 8) << 16 | uint32_t(green >> 8) << 8 | uint32_t(blue >> 8);
         for (int32_t v = std::max(r[0], 0); v < std::min(r[2], kHeight); ++v)
-            for (int32_t h = std::max(r[1], 0); h < std::min(r[3], kWidth); ++h)
+            for (int32_t h = std::max(r[1] - left, 0); h < std::min(r[3] - left, kWidth); ++h)
                 pixels[size_t(v) * kWidth + size_t(h)] = colour;
         return S_OK;
     }
@@ -178,7 +187,8 @@ public:
     }
     HRESULT DrawImage(IUnknown*, const int16_t*, const int32_t*) override { return S_OK; }
     HRESULT DrawIcon(int32_t, int32_t, int32_t, int32_t, int32_t) override { return S_OK; }
-    int16_t TextWidth(const char*) override { return 0; }
+    /// 6 pixels a character.
+    int16_t TextWidth(const char* text) override { return int16_t(6 * std::strlen(text)); }
     HRESULT FrameOval(const int32_t*) override { return S_OK; }
     HRESULT FillOval(const int32_t*, int32_t, int32_t, int32_t) override { return S_OK; }
     HRESULT DrawPixels(int32_t, int32_t, const void*, int32_t, int32_t, int32_t) override { return S_OK; }
@@ -191,6 +201,7 @@ public:
         int32_t top, left;
         std::string text;
     };
+    int32_t left;
     std::vector<uint32_t> pixels;
     std::vector<Text> texts;
 };
@@ -245,15 +256,17 @@ protected:
         Animation()->GetValueAtTime(&value, TKeyedNode::kPosition, time);
         return value;
     }
+    /// The track area from time 0 on.
     TOffscreenPort Draw() {
-        TOffscreenPort port;
-        const int32_t update[4] = {0, 0, kHeight, kWidth};
+        TOffscreenPort port(kOrigin);
+        const int32_t update[4] = {0, kOrigin, kHeight, kOrigin + kWidth};
         EXPECT_EQ(S_OK, fComponent->DrawTracks(&port, update));
         return port;
     }
-    /// A mouse down on the track area at (h, v) with the modifiers of `event`.
+    /// A mouse down on the track area at (h, v), h counted from time 0, with the modifiers of
+    /// `event`.
     void Press(int32_t h, int32_t v, const TimeLineEvent& event = {}, void* view = nullptr) {
-        const int32_t point[2] = {v, h};
+        const int32_t point[2] = {v, kOrigin + h};
         EXPECT_EQ(S_OK, fComponent->MouseDown(view, view, point, &event, 1));
     }
     /// Whether the diamond centred at (h, v) shows filled (its centre black) or framed (its left
@@ -363,7 +376,7 @@ TEST_F(TimeLineModule, ACallerThroughTheTableFindsTheOperationsAtTheSlotOfTheirN
     using Unnamed = HRESULT (*)(void*);
     EXPECT_EQ(1800, reinterpret_cast<Answer>(table[13])(fComponent)) << "label interval";
     EXPECT_EQ(100, reinterpret_cast<Answer>(table[15])(fComponent)) << "label spacing";
-    EXPECT_EQ(100, reinterpret_cast<Map>(table[19])(fComponent, 1800)) << "time to pixel";
+    EXPECT_EQ(kOrigin + 100, reinterpret_cast<Map>(table[19])(fComponent, 1800)) << "time to pixel";
     EXPECT_EQ(E_NOTIMPL, reinterpret_cast<Unnamed>(table[16])(fComponent));
     EXPECT_EQ(E_NOTIMPL, reinterpret_cast<Unnamed>(table[33])(fComponent));
 }
@@ -376,25 +389,44 @@ TEST_F(TimeLineModule, TheScaleMapsTimesAndPixelsAtTheLabelInterval) {
     EXPECT_EQ(1, fComponent->GetSnap()) << "on when made";
     const struct {
         int32_t ticks, x;
-    } toPixel[] = {{1800, 100}, {900, 50}, {6480000, 360000}, {17, 0}, {-1, -1}};
+    } toPixel[] = {{0, 8}, {1800, 108}, {900, 58}, {6480000, 360008}, {17, 8}, {-1, 7}};
     for (const auto& c : toPixel) EXPECT_EQ(c.x, fComponent->TimeToPixel(c.ticks)) << c.ticks;
 
     fComponent->SetSnap(0);
-    EXPECT_EQ(594, fComponent->PixelToTime(33, 1));
+    EXPECT_EQ(594, fComponent->PixelToTime(kOrigin + 33, 1));
+    EXPECT_EQ(-144, fComponent->PixelToTime(0, 1)) << "left of time 0";
     fComponent->SetLabelInterval(50);
-    EXPECT_EQ(1, fComponent->PixelToTime(1, 1)) << "half a tick rounds up";
-    EXPECT_EQ(0, fComponent->PixelToTime(1, 0)) << "and is truncated without the flag";
+    EXPECT_EQ(1, fComponent->PixelToTime(kOrigin + 1, 1)) << "half a tick rounds up";
+    EXPECT_EQ(0, fComponent->PixelToTime(kOrigin + 1, 0)) << "and is truncated without the flag";
     fComponent->SetLabelInterval(1800);
     fComponent->SetSnap(1);
-    EXPECT_EQ(600, fComponent->PixelToTime(33, 1)) << "the nearest frame at 30 a second";
+    EXPECT_EQ(600, fComponent->PixelToTime(kOrigin + 33, 1)) << "the nearest frame at 30 a second";
     fCallbacks.frameRate = 0;
-    EXPECT_EQ(594, fComponent->PixelToTime(33, 1)) << "no snapping below one frame a second";
+    EXPECT_EQ(594, fComponent->PixelToTime(kOrigin + 33, 1)) << "no snapping below one frame a second";
 
     fComponent->SetLabelInterval(900);
-    EXPECT_EQ(200, fComponent->TimeToPixel(1800));
+    EXPECT_EQ(kOrigin + 200, fComponent->TimeToPixel(1800));
     fComponent->SetLabelInterval(0);
     EXPECT_EQ(900, fComponent->GetLabelInterval()) << "intervals below a tick are ignored";
-    EXPECT_EQ(200, fComponent->TimeToPixel(1800));
+    EXPECT_EQ(kOrigin + 200, fComponent->TimeToPixel(1800));
+}
+
+TEST_F(TimeLineModule, TheRulersFirstLabelIsTimeZeroAndAFramesPixelIsThatFrame) {
+    // The ruler puts its first label 8 pixels from its left edge and asks for its time; a click on
+    // a frame's mark must give that frame, whatever the rate and the label interval.
+    for (const int16_t rate : {int16_t(6), int16_t(24), int16_t(25), int16_t(30), int16_t(60)})
+        for (const int32_t interval : {1800, 900, 360}) {
+            SCOPED_TRACE(testing::Message() << rate << " frames a second, labels every " << interval);
+            fCallbacks.frameRate = rate;
+            fComponent->SetLabelInterval(interval);
+            EXPECT_EQ(kOrigin, fComponent->TimeToPixel(0));
+            EXPECT_EQ(0, fComponent->PixelToTime(kOrigin, 1)) << "the first label's time";
+            const int32_t frame = 1800 / rate;
+            for (int32_t f = 0; f <= 200; ++f) {
+                const int32_t x = fComponent->TimeToPixel(f * frame);
+                ASSERT_EQ(f * frame, fComponent->PixelToTime(x, 1)) << "frame " << f << " at x " << x;
+            }
+        }
 }
 
 // Tracks and drawing ----------------------------------------------------------------------------
@@ -404,7 +436,7 @@ TEST_F(TimeLineModule, AFoldedItemHasOneRowAndAnUnfoldedOneARowPerKeyedValue) {
     int32_t extent[4] = {};
     EXPECT_EQ(0, fComponent->AreTracksOpen(Animation())) << "folded at first";
     ASSERT_EQ(S_OK, fComponent->GetRowExtent(Animation(), from, extent));
-    EXPECT_EQ((std::vector<int32_t>{5, 7, 5 + 16, 7 + 360000}), std::vector<int32_t>(extent, extent + 4));
+    EXPECT_EQ((std::vector<int32_t>{5, 7, 5 + 16, 7 + 360008}), std::vector<int32_t>(extent, extent + 4));
     fComponent->SetTracksOpen(Animation(), 1);
     EXPECT_EQ(1, fComponent->AreTracksOpen(Animation()));
     ASSERT_EQ(S_OK, fComponent->GetRowExtent(Animation(), from, extent));
@@ -438,6 +470,26 @@ TEST_F(TimeLineModule, TheTrackAreaShowsTheKeysAsDiamondsInTheirRows) {
     EXPECT_EQ(16, labels.texts[0].top) << "in the row below the item's own";
 }
 
+TEST_F(TimeLineModule, ASelectedItemsValueNamesAreInvertedAsTheTreeInvertsItsName) {
+    fComponent->SetTracksOpen(Animation(), 1);
+    // The item's first row in the tree pane, from h 10; "Position" is 48 pixels wide here.
+    const int32_t firstRow[4] = {0, 10, 16, 150};
+    for (const uint8_t highlight : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(highlight));
+        TOffscreenPort labels;
+        const int32_t all[4] = {0, 0, kHeight, kWidth};
+        labels.FillRectRGB(all, 0xFFFF, 0xFFFF, 0xFFFF);
+        ASSERT_EQ(S_OK, fComponent->DrawItemTracks(Animation(), &labels, firstRow, highlight));
+        ASSERT_EQ(1u, labels.texts.size());
+        EXPECT_EQ("Position", labels.texts[0].text) << "the name is drawn either way";
+        const uint32_t name = highlight ? kBlack : kWhite;
+        for (const auto& [h, v] : {std::pair{10, 16}, std::pair{61, 31}})
+            EXPECT_EQ(name, labels.At(h, v)) << "inside the name's box, at " << h << ", " << v;
+        for (const auto& [h, v] : {std::pair{9, 20}, std::pair{62, 20}, std::pair{30, 15}, std::pair{30, 32}})
+            EXPECT_EQ(kWhite, labels.At(h, v)) << "outside it, at " << h << ", " << v;
+    }
+}
+
 // The mouse -------------------------------------------------------------------------------------
 
 TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
@@ -455,18 +507,38 @@ TEST_F(TimeLineModule, APressOnAKeySelectsItAndElsewhereSetsTheSceneTime) {
     EXPECT_EQ(2700, fScene->GetTime());
     EXPECT_EQ(1, recorder.Count(ChangeMessage::kSceneTimeChanged)) << "the time notice is broadcast";
 
-    // A press in the item's rows of the tree pane: the point counts from its first row.
-    const int32_t inRows[2] = {20, 99};
+    // A press on the position's name beside the tree (its row counted from the item's first row,
+    // h a place in the tree pane) selects all its keys.
+    const int32_t onName[2] = {20, 40};
     const TimeLineEvent plain{};
-    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), inRows, &plain, 1));
-    EXPECT_TRUE(IsFilled(Draw(), 100, 32));
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), onName, &plain, 1));
+    port = Draw();
+    EXPECT_TRUE(IsFilled(port, 0, 32));
+    EXPECT_TRUE(IsFilled(port, 100, 32));
+    // With Shift the name takes its keys out when all are in, and puts them back.
+    const TimeLineEvent shift = EventWith(true);
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), onName, &shift, 1));
+    port = Draw();
+    EXPECT_TRUE(IsFramed(port, 0, 32));
+    EXPECT_TRUE(IsFramed(port, 100, 32));
+    Press(100, 28);
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), onName, &shift, 1));
+    port = Draw();
+    EXPECT_TRUE(IsFilled(port, 0, 32)) << "the key left out is added";
+    EXPECT_TRUE(IsFilled(port, 100, 32)) << "the key already in stays";
+    const int32_t onItsOwnRow[2] = {8, 40};
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(nullptr, Animation(), onItsOwnRow, &plain, 1));
+    EXPECT_TRUE(IsFilled(Draw(), 0, 32)) << "the item's own row holds no value's name";
+
+    Press(-5, 44);
+    EXPECT_EQ(0, fScene->GetTime()) << "left of time 0 the scene goes to time 0";
 
     fCallbacks.tool = 9402;
     TimeLineEvent alt{};
     alt.option = 1;
     Press(20, 28, alt);
     EXPECT_EQ((std::vector<uint8_t>{1}), fCallbacks.zooms) << "the zoom tool zooms, out with Alt";
-    EXPECT_EQ(2700, fScene->GetTime());
+    EXPECT_EQ(0, fScene->GetTime());
 }
 
 TEST_F(TimeLineModule, EmptyingTheSelectionDeselectsTheKeys) {
@@ -480,6 +552,37 @@ TEST_F(TimeLineModule, EmptyingTheSelectionDeselectsTheKeys) {
             fComponent->SelectionEmptiedAgain(1);
         EXPECT_TRUE(IsFramed(Draw(), 100, 32)) << op;
     }
+}
+
+TEST_F(TimeLineModule, ActivationForgetsSelectedKeysThatOtherWindowsTookAway) {
+    // While the window was in the back, the key at 1800 went (and came back as a new key), and
+    // then the whole item left the shown pane: neither stays selected.
+    fComponent->SetTracksOpen(Animation(), 1);
+    void* object = nullptr;
+    ASSERT_EQ(S_OK, Animation()->QueryInterface(IID_IKeyFrameEdits, &object));
+    auto* edits = static_cast<IKeyFrameEdits*>(object);
+    Press(100, 28);
+    ASSERT_TRUE(IsFilled(Draw(), 100, 32));
+    IUnknown* value = nullptr;
+    IUnknown* tweener = nullptr;
+    ASSERT_EQ(S_OK, edits->TakeKey(TKeyedNode::kPosition, 1800, &value, &tweener));
+    const int redrawsBefore = fCallbacks.redraws;
+    EXPECT_EQ(S_OK, fComponent->Activated());
+    EXPECT_LT(redrawsBefore, fCallbacks.redraws) << "the track area shows the selection it lost";
+    ASSERT_EQ(S_OK, edits->RestoreKey(TKeyedNode::kPosition, 1800, value, tweener));
+    EXPECT_TRUE(IsFramed(Draw(), 100, 32)) << "the key made anew is not selected";
+    if (value) value->Release();
+    if (tweener) tweener->Release();
+    edits->Release();
+
+    Press(100, 28);
+    ASSERT_TRUE(IsFilled(Draw(), 100, 32));
+    EXPECT_EQ(S_OK, fComponent->Activated());
+    EXPECT_TRUE(IsFilled(Draw(), 100, 32)) << "a key still there stays selected";
+    fCallbacks.items.clear();
+    EXPECT_EQ(S_OK, fComponent->Activated());
+    fCallbacks.items = {Animation()};
+    EXPECT_TRUE(IsFramed(Draw(), 100, 32)) << "its item had left the pane";
 }
 
 // Key edits -------------------------------------------------------------------------------------
@@ -506,7 +609,7 @@ protected:
     /// adds to the selection): the mouse is already at `to` when tracking starts, and the button
     /// goes up once the component shows the keys where the drag takes them.
     void Drag(int32_t from, int32_t to) {
-        fWorld.Platform().SetMouse({int16_t(100 + to), int16_t(100 + 20)});
+        fWorld.Platform().SetMouse({int16_t(100 + kOrigin + to), int16_t(100 + 20)});
         fWorld.Platform().SetButtonsDown(true, false);
         fCallbacks.onRedraw = [this] { fWorld.Platform().SetButtonsDown(false, false); };
         Press(from, 28, {}, fView);
@@ -543,6 +646,26 @@ TEST_F(TimeLineKeyEdits, DraggingASelectedKeyMovesItAsOneUndoableCommand) {
     EXPECT_EQ((std::vector<int32_t>{0, 2700}), KeyTimes());
 }
 
+TEST_F(TimeLineKeyEdits, DraggingAValuesNameBesideTheTreeMovesAllItsKeys) {
+    // The press on the position's name in the tree pane (here the test's view, which the host
+    // hands as the command handler), then the mouse 100 pixels to the right: a second later.
+    const int32_t onName[2] = {20, 40};
+    const TimeLineEvent plain{};
+    fWorld.Platform().SetMouse({int16_t(100 + 140), int16_t(100 + 20)});
+    fWorld.Platform().SetButtonsDown(true, false);
+    fCallbacks.onRedraw = [this] { fWorld.Platform().SetButtonsDown(false, false); };
+    EXPECT_EQ(S_OK, fComponent->ClickItemTracks(fView, Animation(), onName, &plain, 1));
+    fWorld.Platform().SetButtonsDown(true, false); // the press's own redraw is no drag step
+    fWorld.Application().ProcessQueuedEvents();
+    fCallbacks.onRedraw = nullptr;
+    fWorld.Platform().SetButtonsDown(false, false);
+    EXPECT_EQ((std::vector<int32_t>{1800, 3600}), KeyTimes());
+    ASSERT_EQ(1, fView->CountCommands()) << "one command";
+    EXPECT_NE(std::string::npos, UndoText().find("Move Keys")) << UndoText();
+    EXPECT_NE(nullptr, fView->UndoRedo(kUndoCommand));
+    EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
+}
+
 TEST_F(TimeLineKeyEdits, ADragThatWouldPassTimeZeroStopsThere) {
     // Both keys selected and moved on by 900, then dragged back by 1800: the first stops at 0.
     Press(0, 28, {}, nullptr);
@@ -564,6 +687,28 @@ TEST_F(TimeLineKeyEdits, AKeyDraggedOntoAnotherReplacesItUntilUndone) {
     EXPECT_EQ(6.0f, PositionAt(1800).z);
     EXPECT_NE(nullptr, fView->UndoRedo(kRedoCommand));
     EXPECT_EQ((std::vector<int32_t>{0}), KeyTimes());
+}
+
+TEST_F(TimeLineKeyEdits, ClearIsOfferedWhileKeysAreSelectedAndDeletesThem) {
+    const auto clearOffered = [this] {
+        fWorld.Application().InitMenus();
+        BeginMenuSetup();
+        fComponent->SetupTrackMenus();
+        EndMenuSetup();
+        return IsCommandEnabled(106);
+    };
+    EXPECT_FALSE(clearOffered()) << "no key selected";
+    EXPECT_EQ(0, fComponent->DoMenuCommand(fView, 106)) << "nothing to clear: the window's Clear";
+    Press(0, 28, {}, nullptr);
+    Press(100, 28, EventWith(true));
+    EXPECT_TRUE(clearOffered());
+    EXPECT_EQ(0, fComponent->DoMenuCommand(fView, 9371)) << "another command is the window's";
+    EXPECT_EQ(1, fComponent->DoMenuCommand(fView, 106));
+    fWorld.Application().ProcessQueuedEvents();
+    EXPECT_TRUE(KeyTimes().empty());
+    EXPECT_NE(std::string::npos, UndoText().find("Delete Keys")) << UndoText();
+    EXPECT_NE(nullptr, fView->UndoRedo(kUndoCommand));
+    EXPECT_EQ((std::vector<int32_t>{0, 1800}), KeyTimes());
 }
 
 TEST_F(TimeLineKeyEdits, DeleteRemovesTheSelectedKeysAndUndoRestoresThemWithTheirTweeners) {

@@ -1,9 +1,10 @@
 // extensions/timeline/TimeLine.h: the "TimeLine" extension module's time line component ('tlin'
 // 'tlin'): its ids and its time-to-pixel scale.
 //
-// The scale puts a label every `interval` ticks and `spacing` pixels apart: x = floor(t x spacing
-// / interval), and back t = x x interval / spacing, rounded to the nearest tick or truncated;
-// with snapping on, a time from a pixel goes to the nearest frame. Products are 64-bit.
+// The scale puts time 0 at pixel 8, where the ruler puts its first label, and a label every
+// `interval` ticks and `spacing` pixels apart: x = 8 + floor(t x spacing / interval), and back
+// t = (x - 8) x interval / spacing, rounded to the nearest tick or truncated; with snapping on, a
+// time from a pixel goes to the nearest frame. Products are 64-bit.
 #pragma once
 
 #include "platform/com/ComTypes.h"
@@ -25,6 +26,8 @@ constexpr int32_t kTicksPerSecond = 1800;
 constexpr int32_t kLastTime = 6480000;
 constexpr int32_t kDefaultLabelInterval = 1800;
 constexpr int32_t kLabelSpacing = 100;
+/// The pixel of time 0: the ruler draws its first label 8 pixels from its left edge.
+constexpr int32_t kTimeOrigin = 8;
 constexpr int32_t kRowHeight = 16;
 /// The first item's row starts this far below the top of the track area, level with the first
 /// row of the tree beside it (the hierarchy lays its outline out from 8 pixels down).
@@ -51,13 +54,13 @@ constexpr int32_t Clamp32(int64_t value) {
 
 /// The pixel of `ticks`.
 constexpr int32_t TimeToPixel(int32_t ticks, int32_t interval, int32_t spacing) {
-    return Clamp32(FloorDivide(int64_t(ticks) * spacing, interval));
+    return Clamp32(kTimeOrigin + FloorDivide(int64_t(ticks) * spacing, interval));
 }
 
 /// The time of pixel `x`; `framesPerSecond` of 1 or more snaps it to the nearest frame.
 constexpr int32_t PixelToTime(int32_t x, int32_t interval, int32_t spacing, Rounding rounding,
                               int32_t framesPerSecond) {
-    const int64_t product = int64_t(x) * interval;
+    const int64_t product = (int64_t(x) - kTimeOrigin) * interval;
     int64_t ticks = rounding == Rounding::Nearest ? FloorDivide(2 * product + spacing, 2 * int64_t(spacing))
                                                   : product / spacing;
     if (framesPerSecond >= 1) {

@@ -22,6 +22,8 @@ namespace {
 
 constexpr uint16_t kBackspaceCharacter = 8;
 constexpr uint16_t kDeleteCharacter = 127;
+/// The Edit menu's Clear.
+constexpr int32_t kClearCommand = 106;
 /// Sub-components nest this deep at most (guards against a component declared inside itself).
 constexpr int kMaxDepth = 8;
 
@@ -37,6 +39,15 @@ ICommandServices* CommandServices() {
     void* object = nullptr;
     if (!gHost || FAILED(gHost->QueryInterface(IID_ICommandServices, &object)) || !object) return nullptr;
     auto* services = static_cast<ICommandServices*>(object);
+    services->Release();
+    return services;
+}
+
+/// The host's menu services (no reference, as the command services).
+IMenuServices* MenuServices() {
+    void* object = nullptr;
+    if (!gHost || FAILED(gHost->QueryInterface(IID_IMenuServices, &object)) || !object) return nullptr;
+    auto* services = static_cast<IMenuServices*>(object);
     services->Release();
     return services;
 }
@@ -444,8 +455,9 @@ HRESULT TTimeLineComponent::DrawTracks(IDrawPort* port, const int32_t* update) {
     if (!port || !update) return E_POINTER;
     const int32_t top = update[0], left = update[1], bottom = update[2], right = update[3];
     port->FillRectRGB(update, 0xFFFF, 0xFFFF, 0xFFFF);
-    // A light line at each label.
-    for (int64_t x = FloorDivide(left, kLabelSpacing) * kLabelSpacing; x < right; x += kLabelSpacing) {
+    // A light line at each label, the first at time 0.
+    for (int64_t x = kTimeOrigin + FloorDivide(int64_t(left) - kTimeOrigin, kLabelSpacing) * kLabelSpacing;
+         x < right; x += kLabelSpacing) {
         if (x < left) continue;
         const int32_t line[4] = {top, int32_t(x), bottom, int32_t(x) + 1};
         port->FillRectRGB(line, 0xD800, 0xD800, 0xD800);
@@ -490,7 +502,7 @@ HRESULT TTimeLineComponent::DrawTracks(IDrawPort* port, const int32_t* update) {
 }
 
 HRESULT TTimeLineComponent::DrawItemTracks(IAnimation* item, IDrawPort* port, const int32_t* firstRow,
-                                           uint8_t) {
+                                           uint8_t highlight) {
     if (!item || !port || !firstRow) return E_POINTER;
     if (!AreTracksOpen(item)) return S_OK;
     int32_t row = 1;
@@ -503,6 +515,13 @@ HRESULT TTimeLineComponent::DrawItemTracks(IAnimation* item, IDrawPort* port, co
         const int32_t rect[4] = {firstRow[0] + row * kRowHeight, firstRow[1], firstRow[2] + row * kRowHeight,
                                  firstRow[3]};
         port->DrawText(rect, name, 0, 0);
+        // A selected item's value names are inverted as the tree inverts its name: the text's
+        // width and 4 more.
+        if (highlight) {
+            const int32_t box[4] = {rect[0], rect[1], rect[2],
+                                    std::min(rect[3], rect[1] + port->TextWidth(name) + 4)};
+            port->InvertRect(box);
+        }
         ++row;
     }
     return S_OK;
@@ -570,8 +589,32 @@ HRESULT TTimeLineComponent::MouseDown(void* handler, void* view, const int32_t* 
 HRESULT TTimeLineComponent::ClickItemTracks(void* handler, IAnimation* item, const int32_t* point,
                                             const TimeLineEvent* event, int16_t) {
     if (!item || !point) return E_POINTER;
+    // A value's row beside the tree: its name stands for every key of the value.
+    const std::vector<TValueRow> values = KeyedValues(item);
     const int32_t row = point[0] >= 0 ? point[0] / kRowHeight : -1;
-    return Press(handler, nullptr, point, item, row, point[1], event);
+    if (row < 1 || row > int32_t(values.size()) || !AreTracksOpen(item)) return S_OK;
+    std::vector<TKeyRef> keys;
+    const TValueRow& value = values[size_t(row - 1)];
+    for (const int32_t time : KeyTimes(value)) keys.push_back({value.animation, value.index, time});
+    if (keys.empty()) return S_OK;
+    const bool allSelected =
+        std::all_of(keys.begin(), keys.end(), [this](const TKeyRef& key) { return IsSelected(key); });
+    if (event && event->shift) {
+        // Shift adds the value's keys, or takes them out when they all are in.
+        if (allSelected)
+            Deselect(keys);
+        else
+            for (const TKeyRef& key : keys)
+                if (!IsSelected(key)) fSelected.push_back(key);
+        RedrawTracks();
+        return S_OK;
+    }
+    if (!allSelected) fSelected = keys;
+    RedrawTracks();
+    // Dragging sideways moves the selected keys at the track area's scale; the tree pane, which
+    // the host hands as the command handler, follows the mouse.
+    StartMoveTracker(handler, handler, point);
+    return S_OK;
 }
 
 HRESULT TTimeLineComponent::Press(void* handler, void* view, const int32_t* point, IAnimation* item,
@@ -586,7 +629,7 @@ HRESULT TTimeLineComponent::Press(void* handler, void* view, const int32_t* poin
         fSelected.clear();
         RedrawTracks();
         if (IScene* scene = fCallbacks ? fCallbacks->GetSceneInterface() : nullptr)
-            scene->SetTime(PixelToTime(x, 1), 1);
+            scene->SetTime(std::max(PixelToTime(x, 1), int32_t(0)), 1); // left of time 0: time 0
         return S_OK;
     }
     if (event && event->shift) {
@@ -617,12 +660,15 @@ void TTimeLineComponent::StartMoveTracker(void* handler, void* view, const int32
 
 uint8_t TTimeLineComponent::KeyDown(void* handler, const TimeLineEvent* event) {
     if (!event || (event->character != kDeleteCharacter && event->character != kBackspaceCharacter)) return 0;
-    if (fSelected.empty()) return 1;
+    PostDeleteKeys(handler);
+    return 1;
+}
+
+void TTimeLineComponent::PostDeleteKeys(void* handler) {
     ICommandServices* commands = CommandServices();
-    if (!commands) return 1;
+    if (fSelected.empty() || !commands) return;
     // A handler that is a view takes the command into its undo list.
     commands->PostCommand(new TDeleteKeysCommand(*this, fSelected, nullptr), kDeleteKeysCommand, handler);
-    return 1;
 }
 
 void TTimeLineComponent::MoveSelected(const std::vector<TKeyRef>& keys, int32_t delta) {
@@ -656,17 +702,44 @@ HRESULT TTimeLineComponent::SelectionEmptiedAgain(uint8_t) {
 
 // What the component leaves to the window ------------------------------------------------------
 
-uint8_t TTimeLineComponent::DoMenuCommand(void*, int32_t) {
-    return 0;
+// The track area's menus --------------------------------------------------------------------------
+
+uint8_t TTimeLineComponent::DoMenuCommand(void* handler, int32_t command) {
+    // Clear deletes the selected keys, as the Delete key does; the window handles the rest.
+    if (command != kClearCommand || fSelected.empty()) return 0;
+    PostDeleteKeys(handler);
+    return 1;
 }
 
 HRESULT TTimeLineComponent::SetupTrackMenus() {
+    if (IMenuServices* menus = fSelected.empty() ? nullptr : MenuServices()) menus->EnableCommand(kClearCommand, 1);
     return S_OK;
 }
 
+// Activation --------------------------------------------------------------------------------------
+
 HRESULT TTimeLineComponent::Activated() {
+    // While the window was in the back other windows may have deleted or moved keys, or the items
+    // that held them: the selection keeps only the keys the shown items still have.
+    std::vector<TKeyRef> present;
+    if (ITimeLineItemIterator* items = fCallbacks ? fCallbacks->NewItemIterator() : nullptr) {
+        items->Reset();
+        for (IAnimation* item = items->Next(); item; item = items->Next())
+            for (const TValueRow& value : KeyedValues(item))
+                for (const int32_t time : KeyTimes(value)) {
+                    const TKeyRef key{value.animation, value.index, time};
+                    if (IsSelected(key)) present.push_back(key);
+                }
+        items->Release();
+    }
+    if (present.size() != fSelected.size()) {
+        fSelected = std::move(present);
+        RedrawTracks();
+    }
     return S_OK;
 }
+
+// What the component leaves to the window ------------------------------------------------------
 
 int32_t TTimeLineComponent::GetCursor(const int32_t*, const TimeLineEvent*, int32_t) {
     return -1;

@@ -70,8 +70,12 @@ public:
                       int16_t clickCount) override;
     /// Delete and Backspace delete the selected keys; other keys are passed on.
     uint8_t KeyDown(void* handler, const TimeLineEvent* event) override;
+    /// Clear (106) deletes the selected keys as the Delete key does; other commands are passed on.
     uint8_t DoMenuCommand(void* handler, int32_t command) override;
+    /// Clear is enabled while keys are selected.
     HRESULT SetupTrackMenus() override;
+    /// The selection keeps only the keys the shown items still have (the window was in the back
+    /// while other windows edited); the track area redraws when it lost some.
     HRESULT Activated() override;
     int32_t GetCursor(const int32_t* point, const TimeLineEvent* event, int32_t tool) override;
     HRESULT GetRowExtent(IAnimation* item, const int32_t* point, int32_t* extent) override;
@@ -79,6 +83,9 @@ public:
                            uint8_t highlight) override;
     uint8_t AreTracksOpen(IAnimation* item) override;
     HRESULT SetTracksOpen(IAnimation* item, uint8_t open) override;
+    /// A press on a value's row (row 1 on) selects every key of the value (Shift adds them, or
+    /// takes them out when all are in) and, without Shift, posts their drag in `handler`, the view
+    /// the press was in: the keys move by the time between the press and the mouse.
     HRESULT ClickItemTracks(void* handler, IAnimation* item, const int32_t* point, const TimeLineEvent* event,
                             int16_t clickCount) override;
     HRESULT Reserved33() override;
@@ -109,6 +116,8 @@ private:
     /// A press at `x` in row `row` of `item` (null: outside the items); `point` in view coordinates.
     HRESULT Press(void* handler, void* view, const int32_t* point, IAnimation* item, int32_t row, int32_t x,
                   const TimeLineEvent* event);
+    /// Posts the deletion of the selected keys to `handler`, when there are some.
+    void PostDeleteKeys(void* handler);
     /// Posts the drag of the selected keys from `point`.
     void StartMoveTracker(void* handler, void* view, const int32_t* point);
     void DrawDiamond(IDrawPort& port, int32_t x, int32_t centreV, bool filled) const;

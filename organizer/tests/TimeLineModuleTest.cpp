@@ -17,8 +17,10 @@
 #include "foundation/ResourceFile.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "framework/KMenu.h"
+#include "framework/tests/WindowTestSupport.h"
 #include "interfaces/TimeLineInterface.h"
 #include "organizer/OrganizerRegistrations.h"
+#include "organizer/hierarchy/HierNodeData.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/hierarchy/HierViews.h"
 #include "organizer/tests/HierTestSupport.h"
@@ -146,6 +148,34 @@ TEST_F(TimeLine, TheTrackExtentCoversAnHourAndTheRowsFollowTheComponent) {
     EXPECT_EQ(1, rows);
 }
 
+TEST_F(TimeLine, AnItemsValueRowsAreDrawnAndClickedFromItsOwnRowInTheTree) {
+    // The component draws the value names below the node's own row and counts a press in them
+    // from that row; the tree pane takes the drag the press may start.
+    module->Refresh(nullptr);
+    HierNodeData* record = module->GetNodeData(a);
+    ASSERT_NE(nullptr, record);
+    const Point32 at = record->GetLocation();
+    std::vector<std::string> drawn;
+    window_test::TWindowPort port(drawn);
+    for (const bool selected : {false, true}) module->DrawNodeTracks(&port, {0, 0, 200, 300}, a, selected);
+    ASSERT_EQ(2u, component->drawnRows.size());
+    for (const auto& row : component->drawnRows) {
+        EXPECT_EQ(at.v, row.top);
+        EXPECT_EQ(at.h + 18, row.left) << "where the tracks' hit test starts";
+        EXPECT_EQ(at.v + 16, row.bottom);
+        EXPECT_LE(300, row.right);
+    }
+    EXPECT_EQ(0, component->drawnRows[0].highlight);
+    EXPECT_EQ(1, component->drawnRows[1].highlight) << "a selected node's rows are drawn highlighted";
+
+    KEvent event(nullptr);
+    module->ClickNodeTracks(a, {at.v + 20, at.h + 30}, event, false);
+    ASSERT_EQ(1u, component->clicks.size());
+    EXPECT_EQ(20, component->clicks[0].v) << "from the top of the node's row: in its first value row";
+    EXPECT_EQ(at.h + 30, component->clicks[0].h);
+    EXPECT_EQ(static_cast<void*>(module->GetTreeView()), component->clicks[0].handler);
+}
+
 TEST_F(TimeLine, WithTheShippedComponentTheTrackAreaSpansAnHourPlusTen) {
     ASSERT_NE(nullptr, Find(kTimeLineFamily, kTimeLineFamily)) << "scanned: " << fScanned;
     TExternalComponent* shipped = fRegistry->NewComponent(kTimeLineFamily, kTimeLineFamily);
@@ -159,7 +189,7 @@ TEST_F(TimeLine, WithTheShippedComponentTheTrackAreaSpansAnHourPlusTen) {
     line->SetPlugInObject(object);
     ASSERT_NE(nullptr, line->GetComponent());
     line->AttachObject(scene->Root());
-    EXPECT_EQ(360010, line->GetTrackExtent().h);
+    EXPECT_EQ(360008 + 10, line->GetTrackExtent().h) << "one hour's pixel (time 0 at pixel 8) and 10 more";
     EXPECT_EQ(line->GetCallbacks(), line->GetHostObject());
     line->Release();
 }

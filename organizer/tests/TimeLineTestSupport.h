@@ -73,10 +73,15 @@ public:
         extent[3] = point[1] + 400;
         return S_OK;
     }
-    HRESULT DrawItemTracks(IAnimation*, IDrawPort*, const int32_t*, uint8_t) override { return S_OK; }
+    HRESULT DrawItemTracks(IAnimation*, IDrawPort*, const int32_t* firstRow, uint8_t highlight) override {
+        drawnRows.push_back({firstRow[0], firstRow[1], firstRow[2], firstRow[3], highlight});
+        return S_OK;
+    }
     uint8_t AreTracksOpen(IAnimation*) override { return 1; }
     HRESULT SetTracksOpen(IAnimation*, uint8_t) override { return S_OK; }
-    HRESULT ClickItemTracks(void*, IAnimation*, const int32_t*, const TimeLineEvent*, int16_t) override {
+    HRESULT ClickItemTracks(void* handler, IAnimation*, const int32_t* point, const TimeLineEvent*,
+                            int16_t) override {
+        clicks.push_back({handler, point[0], point[1]});
         return S_OK;
     }
     HRESULT Reserved33() override { return E_NOTIMPL; }
@@ -97,6 +102,16 @@ public:
     int32_t rows = 1;
     int32_t activations = 0, emptied = 0, emptiedAgain = 0;
     std::vector<int32_t> commands;
+    /// Op 29's first row (top, left, bottom, right) and highlight flag, op 32's handler and point.
+    struct DrawnRow {
+        int32_t top, left, bottom, right, highlight;
+    };
+    struct Click {
+        void* handler;
+        int32_t v, h;
+    };
+    std::vector<DrawnRow> drawnRows;
+    std::vector<Click> clicks;
 };
 
 /// Records the time messages broadcast, and raises a failure while `fail` is set.

@@ -18,6 +18,7 @@
 #include "framework/KViewServer.h"
 #include "framework/KWindow.h"
 #include "interfaces/TimeLineInterface.h"
+#include "organizer/hierarchy/HierNodeData.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/timeline/TTimeControllerWindow.h"
 #include "organizer/timeline/TimeLineBakeKeys.h"
@@ -32,6 +33,7 @@
 #include "scene/TTimeManager.h"
 #include "scene_view/TViewPane.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -337,6 +339,11 @@ intptr_t TimeLineModule::HandleMessage(OSType message, intptr_t data) {
     }
 }
 
+void TimeLineModule::SelectionChanged() {
+    HierModule::SelectionChanged();
+    if (KView* tree = GetTreeView()) tree->InvalidateAll();
+}
+
 // Refresh and the track hooks ----------------------------------------------------------------------------
 
 void TimeLineModule::Refresh(TSceneNode* node) {
@@ -364,8 +371,12 @@ void TimeLineModule::DrawNodeTracks(KPort* port, const Rect32& area, TSceneNode*
     ITimeLineComponent* component = GetComponent();
     IAnimation* item = owner ? owner->GetAnimation() : nullptr;
     if (!component || !item) return HierModule::DrawNodeTracks(port, area, owner, highlighted);
-    const int32_t firstRow[4] = {area.top, area.left, area.bottom, area.right};
-    if (!port) return;
+    HierNodeData* record = GetNodeData(owner);
+    if (!port || !record) return;
+    // The node's own row; its value rows follow below it, from where the tracks hit test counts
+    // them (18 pixels right of the record).
+    const Point32 at = record->GetLocation();
+    const int32_t firstRow[4] = {at.v, at.h + 18, at.v + 16, std::max(area.right, at.h + 18)};
     TPortInterface drawing(*port);
     component->DrawItemTracks(item, &drawing, firstRow, highlighted ? 1 : 0);
 }
@@ -388,9 +399,13 @@ void TimeLineModule::ClickNodeTracks(TSceneNode* owner, Point32 point, KEvent& e
     ITimeLineComponent* component = GetComponent();
     IAnimation* item = owner ? owner->GetAnimation() : nullptr;
     if (!component || !item) return HierModule::ClickNodeTracks(owner, point, event, flag);
+    HierNodeData* data = GetNodeData(owner);
+    KView* tree = GetTreeView();
+    if (!data || !tree) return;
     const TimeLineEvent record = MakeTimeLineEvent(event);
-    const int32_t at[2] = {point.v, point.h};
-    component->ClickItemTracks(GetCommandHandler(), item, at, &record, int16_t(event.fClickCount));
+    // From the top of the node's own row; the tree pane takes the drag the press may start.
+    const int32_t at[2] = {point.v - data->GetLocation().v, point.h};
+    component->ClickItemTracks(tree, item, at, &record, int16_t(event.fClickCount));
 }
 
 void TimeLineModule::DeselectAll(bool a, bool b, bool doIt) {

@@ -72,6 +72,9 @@ public:
     /// 'GtMC': 13023, 13008 (13010 without the key-frame engine) or 13018; 'GtMc': 13000 or
     /// 13022; else the hierarchy's.
     intptr_t HandleMessage(OSType message, intptr_t data) override;
+    /// The hierarchy's, then the tree pane redraws: the names of the unfolded value rows show
+    /// whether their item is selected, and the tree inverts only the item's own name.
+    void SelectionChanged() override;
     /// The hierarchy's (held while the refresh hold is on), then the track extent and redraws.
     void Refresh(TSceneNode* node) override;
     /// The track hooks: operations 28-32 for an item with an animation, else the hierarchy's.
