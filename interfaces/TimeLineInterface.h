@@ -198,8 +198,8 @@ public:
     virtual uint8_t AreTracksOpen(IAnimation* item) = 0;
     /// 31: unfolds (nonzero) or folds the item's rows.
     virtual HRESULT SetTracksOpen(IAnimation* item, uint8_t open) = 0;
-    /// 32: mouse down in the item's rows at `point`, relative to the top of its first row with h
-    /// in track area pixels.
+    /// 32: mouse down in the item's rows at `point`, relative to the top of its first row; h is a
+    /// pixel of the view `handler` (the tree pane): only its changes during a drag count.
     virtual HRESULT ClickItemTracks(void* handler, IAnimation* item, const int32_t* point,
                                     const TimeLineEvent* event, int16_t clickCount) = 0;
     /// 33
