@@ -8,6 +8,7 @@
 #include "foundation/TokenText.h"
 #include "interfaces/NativeWrappers.h"
 #include "scene/FeatureComponents.h"
+#include "scene/NodeIcons.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TBoundedNode.h"
@@ -41,8 +42,7 @@ TPluginDataComponent* ReadFirstLightFamilyComponent(TStream& stream, OSType fami
 } // namespace
 
 TLightNode::TLightNode() : fPushLock(NewCriticalSection()) {
-    // FIXME: the light icon (5002, three variants) is loaded into the icon cache once the icon
-    // cache exists.
+    LoadNodeIcon(kLightIconFamily, kNodeIconVariants);
     if (TPluginDataComponent* shadow = NewPreferredFeature('shdF')) {
         SetShadowFeature(shadow);
         shadow->Release();

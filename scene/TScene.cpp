@@ -8,6 +8,7 @@
 #include "interfaces/BBox.h"
 #include "interfaces/NativeWrappers.h"
 #include "scene/ChangeQueue.h"
+#include "scene/NodeIcons.h"
 #include "scene/RenderSessionHooks.h"
 #include "scene/TCameraNode.h"
 #include "scene/TCameraPosition.h"
@@ -103,7 +104,7 @@ TRenderListHooks SetRenderListHooks(TRenderListHooks hooks) noexcept {
 TScene::TScene() : fComment(new TString255), fRenderListLock(NewCriticalSection()) {
     EnableAnimation(true);
     BindSharedServices();
-    // FIXME: the scene icon family 5008 is loaded into the icon cache once the icon cache exists.
+    LoadNodeIcon(kSceneIconFamily, kSceneIconVariants);
 }
 
 TScene::~TScene() {
