@@ -40,6 +40,7 @@
 #include "framework/KDockManager.h"
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
+#include "framework/KIconCache.h"
 #include "framework/KMenu.h"
 #include "framework/KPlatform.h"
 #include "framework/KSystem.h"
@@ -56,6 +57,7 @@
 #include "platform/win32/VideoLibraries.h"
 #include "rendering/TEVQueueBehavior.h"
 #include "rendering/TRenderSettingsLibrary.h"
+#include "scene/NodeIcons.h"
 #include "scene/TScene.h"
 #include "scene/TSceneNode.h"
 #include "scene/TSharedObjectRegistry.h"
@@ -178,6 +180,17 @@ TSceneApplication* GetSceneApplication() {
 
 TSceneApplication::TSceneApplication(const TStartupRegistrations& registrations)
     : fRegistrations(registrations) {
+    // Cameras, lights and scenes load their icons into the cache the application's windows draw
+    // from (there is none without a platform).
+    SetNodeIconLoader([](int16_t family, int16_t variants) {
+        if (!GetPlatform()) return;
+        TFailureFrame frame;
+        try {
+            (void)GetIconCache().LoadIcon(family, variants);
+            frame.Remove();
+        } catch (const TFailure&) { // the node is made all the same; its icon loads when first drawn
+        }
+    });
     fDefaultFileType = 'VTSF';
     fCreator = 'VT5A';
     fSaveFileType = '3D  ';
@@ -185,6 +198,7 @@ TSceneApplication::TSceneApplication(const TStartupRegistrations& registrations)
 }
 
 TSceneApplication::~TSceneApplication() {
+    SetNodeIconLoader(nullptr);
     ReleaseExporter();
     fImporters.clear();
     fExporters.clear();

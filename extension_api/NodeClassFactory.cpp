@@ -16,6 +16,7 @@ struct MadeNode {
 
 template <class Node>
 MadeNode Made(Node* node) {
+    if (!node) return {};
     return {node, node->GetExtensionInterface()};
 }
 
@@ -55,6 +56,6 @@ HRESULT NewHostNodeByClassId(const CLSID& classId, IUnknown* outer, uint32_t con
     if (!nodeClass) return E_NOINTERFACE;
     const MadeNode made = nodeClass->make();
     const HRESULT result = made.object ? made.object->QueryInterface(iid, object) : E_NOINTERFACE;
-    if (result != S_OK) made.node->Release();
+    if (result != S_OK && made.node) made.node->Release();
     return result;
 }

@@ -41,20 +41,7 @@ void TAcquireChooserCommand::DoIt() {
     if (!application) return;
     TPlugInRecord* plugIn = ChoosePlugIn(kAcquireChooserTitle, application->GetAcquirePlugIns());
     if (!plugIn) return;
-    if (!fDocument) {
-        // FIXME: made through the framework's document making (`NewDocumentObject`) once image
-        // documents are framework documents there.
-        TPlugInImageDocument* document = application->NewPlugInImageDocument(kNewImageCommand, nullptr, nullptr, false);
-        TFailureFrame frame;
-        try {
-            document->MakeWindows();
-            frame.Remove();
-        } catch (const TFailure& failure) { // a document without its window goes again
-            document->CloseAndFree();
-            Failure(failure.Number(), failure.Message());
-        }
-        fDocument = document;
-    }
+    if (!fDocument) fDocument = application->NewAcquireDocument();
     fDocument->Acquire(plugIn, nullptr);
 }
 

@@ -452,6 +452,24 @@ TPlugInImageDocument* TTessikApplication::NewPlugInImageDocument(int32_t command
     return new TPlugInImageDocument(file, formatPlugIn, command == kBatchOpenKind);
 }
 
+TPlugInImageDocument* TTessikApplication::NewAcquireDocument() {
+    KDocument* made = NewDocumentObject(kNewImageCommand, nullptr, kAnyFileType);
+    auto* document = dynamic_cast<TPlugInImageDocument*>(made);
+    if (!document) {
+        if (made) made->CloseAndFree();
+        Failure(-5, 0);
+    }
+    TFailureFrame frame;
+    try {
+        document->MakeWindows();
+        frame.Remove();
+    } catch (const TFailure& failure) { // a document without its window goes again
+        document->CloseAndFree();
+        Failure(failure.Number(), failure.Message());
+    }
+    return document;
+}
+
 TMovieRef* TTessikApplication::FindMovieKindForFile(KFileSpec& file) const {
     OSType fileType = 0;
     file.GetFileType(fileType);
@@ -797,8 +815,7 @@ void TTessikApplication::DoSetupMenus() {
 bool TTessikApplication::DoMenuCommand(int32_t command) {
     for (int32_t i = 1; i <= fAcquirePlugIns.Count(); ++i)
         if (fHierarchicalBuilt && command == ItemCommand(kAcquireSubmenu, int16_t(i))) {
-            // FIXME: a new image document acquires with plug-in i here once image documents are
-            // framework documents with windows.
+            NewAcquireDocument()->Acquire(static_cast<TPlugInRecord*>(fAcquirePlugIns.At(i)), nullptr);
             return true;
         }
     if (fPlugInMenuBase >= 0 && command == ItemCommand(fPlugInMenuId, int16_t(fPlugInMenuBase + 2))) {

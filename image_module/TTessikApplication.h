@@ -90,10 +90,14 @@ public:
     /// here. Quit (36) while an image document is busy asks alert 6304: answer 2 keeps the
     /// program running; otherwise the image documents are asked to stop and the framework
     /// quits. Others: the framework.
-    /// The acquire chooser item posts a `TAcquireChooserCommand`.
-    /// FIXME: acquiring into a new document from submenu 107 comes with the image documents; the
-    /// yield to busy movie documents with movie documents.
+    /// Item i of submenu 107 acquires with acquire plug-in i into a new document
+    /// (`NewAcquireDocument`); the acquire chooser item posts a `TAcquireChooserCommand`.
+    /// FIXME: the yield to busy movie documents with movie documents.
     bool DoMenuCommand(int32_t command) override;
+    /// A new image document to acquire into (`NewDocumentObject` (6000, no file, '****')) with
+    /// its window made; a document whose window cannot be made is closed and the failure passes
+    /// on. The application's documents hold it.
+    TPlugInImageDocument* NewAcquireDocument();
     /// The framework's set-up, then the plug-in menu's (`SetupPlugInMenus`) when there is a menu
     /// bar.
     void DoSetupMenus() override;

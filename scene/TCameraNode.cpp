@@ -9,6 +9,7 @@
 #include "foundation/TokenText.h"
 #include "interfaces/NativeWrappers.h"
 #include "scene/ChangeQueue.h"
+#include "scene/NodeIcons.h"
 #include "scene/ParameterName.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
@@ -54,8 +55,7 @@ int16_t TCameraNode::GetCameraParameterIndex() {
 }
 
 TCameraNode::TCameraNode() : fLock(NewCriticalSection()) {
-    // FIXME: the camera icon family 5010 is loaded into the icon cache (variant mask 3) once the
-    // icon cache exists.
+    LoadNodeIcon(kCameraIconFamily, kNodeIconVariants);
 }
 
 TCameraNode::~TCameraNode() {

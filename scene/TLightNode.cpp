@@ -8,6 +8,7 @@
 #include "foundation/TokenText.h"
 #include "interfaces/NativeWrappers.h"
 #include "scene/FeatureComponents.h"
+#include "scene/NodeIcons.h"
 #include "scene/ParameterName.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TBoundedNode.h"
@@ -41,8 +42,7 @@ TPluginDataComponent* ReadFirstLightFamilyComponent(TStream& stream, OSType fami
 } // namespace
 
 TLightNode::TLightNode() : fPushLock(NewCriticalSection()) {
-    // FIXME: the light icon (5002, three variants) is loaded into the icon cache once the icon
-    // cache exists.
+    LoadNodeIcon(kLightIconFamily, kNodeIconVariants);
     if (TPluginDataComponent* shadow = NewPreferredFeature('shdF')) {
         SetShadowFeature(shadow);
         shadow->Release();
@@ -232,7 +232,9 @@ void TLightNode::ForEachShadowBuffer(ShadowBufferFunction function, void* data) 
 // Scene node ------------------------------------------------------------------------------------
 
 TTreeItem* TLightNode::Clone(int32_t mode, TMasterMap*) {
-    TLightNode* copy = NewLightNode(fLightType);
+    // NOTE: a light whose module is gone still copies: its copy has no light component either.
+    auto* copy = new TLightNode;
+    copy->SetLightType(fLightType);
     CopyFrom(static_cast<int16_t>(mode), copy);
     return copy;
 }
@@ -431,12 +433,17 @@ void TLightNode::DeletingDestructor(uint32_t flags) {
 TLightNode* NewLightNode(OSType type) {
     auto* node = new TLightNode;
     node->SetLightType(type);
+    if (!node->GetLightComponent()) { // no lights module offers the type: it would shine nowhere
+        node->Dispose(nullptr);
+        return nullptr;
+    }
     return node;
 }
 
 TLightNode* NewDistantLight(const Vector3* direction, const float* brightness, const float* shadow,
                             const TColor* colour) {
     TLightNode* node = NewLightNode(kDistantLightType);
+    if (!node) return nullptr;
     if (direction) node->SetLightParameter('dire', direction);
     if (brightness) node->SetLightParameter('brit', brightness);
     if (shadow) node->SetLightParameter('shad', shadow);

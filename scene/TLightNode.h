@@ -157,9 +157,10 @@ struct TLightNodeParameters {
     static int16_t light, gel, shadow;
 };
 
-/// A new light node of `type`.
+/// A new light node with a light component of `type` (family 'lite'); null when no lights module
+/// offers the type.
 TLightNode* NewLightNode(OSType type);
 /// A new light of type 'dist' with the parameters 'dire', 'brit', 'shad' and 'colo' set when
-/// given.
+/// given; null without a distant light.
 TLightNode* NewDistantLight(const Vector3* direction = nullptr, const float* brightness = nullptr,
                             const float* shadow = nullptr, const TColor* colour = nullptr);

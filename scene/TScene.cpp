@@ -8,6 +8,7 @@
 #include "interfaces/BBox.h"
 #include "interfaces/NativeWrappers.h"
 #include "scene/ChangeQueue.h"
+#include "scene/NodeIcons.h"
 #include "scene/RenderSessionHooks.h"
 #include "scene/TCameraNode.h"
 #include "scene/TCameraPosition.h"
@@ -103,7 +104,7 @@ TRenderListHooks SetRenderListHooks(TRenderListHooks hooks) noexcept {
 TScene::TScene() : fComment(new TString255), fRenderListLock(NewCriticalSection()) {
     EnableAnimation(true);
     BindSharedServices();
-    // FIXME: the scene icon family 5008 is loaded into the icon cache once the icon cache exists.
+    LoadNodeIcon(kSceneIconFamily, kSceneIconVariants);
 }
 
 TScene::~TScene() {
@@ -193,16 +194,18 @@ void TScene::SetDefaults() {
     GetDefaultSceneName(name);
     root->SetName(name);
     CreateDefaultCamera(false, 'coni');
-    // The default spot light, up in front to the right, shining towards the origin.
-    TLightNode* light = NewLightNode(kDefaultLightType);
-    light->TranslateGlobal({13.779526f, -13.779526f, 13.779526f});
-    TTransform turned(*light->GetLocalTransform());
-    turned.MultiplyMatrix(EulerAnglesToMatrix(0.7853982f, 0, 0.95531666f, true));
-    light->SetTransform(turned);
-    TString255 lightName;
-    NextLightName(lightName);
-    light->SetName(lightName);
-    TTreeItem::InsertChild(root, light);
+    // The default spot light, up in front to the right, shining towards the origin (none without
+    // a lights module).
+    if (TLightNode* light = NewLightNode(kDefaultLightType)) {
+        light->TranslateGlobal({13.779526f, -13.779526f, 13.779526f});
+        TTransform turned(*light->GetLocalTransform());
+        turned.MultiplyMatrix(EulerAnglesToMatrix(0.7853982f, 0, 0.95531666f, true));
+        light->SetTransform(turned);
+        TString255 lightName;
+        NextLightName(lightName);
+        light->SetName(lightName);
+        TTreeItem::InsertChild(root, light);
+    }
     if (fRenderSession) fSessionHooks->resetSettings(fRenderSession);
 }
 
@@ -624,6 +627,7 @@ void TScene::CreateDefaultCamera(bool withLight, OSType cameraType) {
     const Vector3 direction{0.5773468f, 0.5773468f, 0.5773468f};
     const float brightness = 2.0f;
     TLightNode* light = NewDistantLight(&direction, &brightness);
+    if (!light) return;
     NextLightName(name);
     light->SetName(name);
     TTreeItem::InsertChild(fTreeRoot, light);

@@ -12,6 +12,8 @@
 #include "scene/TLinkComponent.h"
 #include "scene/TTimeManager.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int16_t kTweenerFamilyNameList = 9340;
@@ -20,6 +22,8 @@ constexpr int16_t kTweenerFamilyName = 4;
 TPlugInFunctionTable* NewTweenerModule(TPlugInModule* module) {
     return new TTweenerModule(module);
 }
+
+TweenerChooser gTweenerChooser = nullptr;
 
 TExternalComponent* NewTweenerComponent() {
     return new TTweenerComponent;
@@ -137,11 +141,11 @@ HRESULT TTweener::Draw(IUnknown* view, TAnimValue* first, TAnimValue* second) {
     return result;
 }
 
-ITweener* TTweener::Choose(void*) {
-    // FIXME: the chooser dialog (view resource 2605 with its 'COCH' component chooser, posed
-    // modally through the view server) belongs to the window layer; until it exists nothing is
-    // chosen.
-    return nullptr;
+ITweener* TTweener::Choose(void* argument) {
+    if (!gTweenerChooser) return nullptr;
+    auto* current = static_cast<TTweenerComponent*>(fComponent->Clone());
+    TTweenerComponent* chosen = gTweenerChooser(current, argument);
+    return chosen ? new TTweener(chosen) : nullptr;
 }
 
 HRESULT TTweener::SecondaryCall(void* argument) {
@@ -153,6 +157,10 @@ HRESULT TTweener::SecondaryCall(void* argument) {
     const HRESULT result = second->SecondaryCall(argument);
     second->Release();
     return result;
+}
+
+TweenerChooser SetTweenerChooser(TweenerChooser chooser) noexcept {
+    return std::exchange(gTweenerChooser, chooser);
 }
 
 TTweener* ReadTweener(TStream& stream) {

@@ -31,6 +31,12 @@ constexpr IID IID_TweenerSecond = {
 constexpr IID IID_TweenerViewInterface = {
     0xA4CECAE0, 0x3A0D, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};
 
+/// {5C9601A4-7CC3-101C-885F-04021C007002}: the interface through which the tweener chooser hands
+/// the chosen component's plug-in object the chooser's argument (operation 4, as
+/// `ITweenerSecond`).
+constexpr IID IID_TweenerChooserArgument = {
+    0x5C9601A4, 0x7CC3, 0x101C, {0x88, 0x5F, 0x04, 0x02, 0x1C, 0x00, 0x70, 0x02}};
+
 /// The main interface of a tweener's plug-in object: the component main interface, then:
 class ITweenerPlugIn : public IComponentMain {
 public:
@@ -94,7 +100,8 @@ public:
     virtual HRESULT DoTween(TAnimValue* result, int32_t time, TAnimKeyRecord* key) = 0;
     /// 7: the plug-in draws between the two values on the view's view interface.
     virtual HRESULT Draw(IUnknown* view, TAnimValue* first, TAnimValue* second) = 0;
-    /// 8: lets the user choose a tweener; a new tweener, or null when cancelled.
+    /// 8: lets the user choose a tweener, starting from this one's component; a new tweener, or
+    /// null when cancelled (or without a chooser, `SetTweenerChooser`).
     virtual ITweener* Choose(void* argument) = 0;
 
 protected:
@@ -136,6 +143,13 @@ private:
     TTweenerComponent* fComponent;
     int32_t fRefCount = 1;
 };
+
+/// Poses the tweener chooser dialog showing `current` (a clone, the dialog's from here on) and
+/// handing `argument` to each chosen component's plug-in object; answers the component chosen
+/// with OK (one reference, the caller's) or null. Lent by the window layer that owns the dialog.
+using TweenerChooser = TTweenerComponent* (*)(TTweenerComponent* current, void* argument);
+/// Installs the chooser (null: none) and answers the one before. Main thread, at start-up.
+TweenerChooser SetTweenerChooser(TweenerChooser chooser) noexcept;
 
 /// Reads a component reference; null for 'void' (or a component that is not a tweener),
 /// otherwise a new tweener on the component.

@@ -11,6 +11,7 @@
 #include "framework/KDocument.h"
 #include "framework/KWindow.h"
 #include "framework/THeadlessSystem.h"
+#include "framework/tests/MenuTestSupport.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "image_module/TAADialog.h"
 #include "image_module/TImageDocument.h"
@@ -373,6 +374,51 @@ TEST_F(TImageCommandsTest, TheAcquireChooserAcquiresThroughTheChosenPlugInIntoIt
     TString255 name;
     document.GetName(name);
     EXPECT_STREQ(name.GetText(), "scan");
+    fApplication->GetAcquirePlugIns().RemoveAll(); // the fixture's record
+}
+
+// Acquiring with a plug-in of the Acquire submenu, or through the chooser without a document,
+// makes a new image document of the application with its image window and acquires into it.
+TEST_F(TImageCommandsTest, AcquiringWithoutADocumentMakesOneWithItsWindow) {
+    TPointerList& acquires = Scan(TESSERA_TEST_PLUGIN_FOLDER, kAcquireKind);
+    ASSERT_EQ(acquires.Count(), 1);
+    fApplication->GetAcquirePlugIns().Append(acquires.At(1));
+    std::vector<std::string> log;
+    menu_test::TRecordingMenu menu{"menu", log};
+    constexpr int16_t kPlugInMenu = 50;
+    menu.AddMenu(kPlugInMenu, {1});
+    fApplication->SetPlugInMenuId(kPlugInMenu);
+    fApplication->BuildPlugInMenus(menu);
+    struct Case {
+        const char* how;
+        std::function<void()> acquire;
+    };
+    const Case kCases[] = {
+        {"submenu item", [&] {
+             EXPECT_TRUE(fApplication->DoMenuCommand(
+                 TTessikApplication::ItemCommand(TTessikApplication::kAcquireSubmenu, 1)));
+         }},
+        {"chooser", [&] {
+             AnswerChooser(kOKItem);
+             Perform(new TAcquireChooserCommand);
+         }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.how);
+        const int32_t before = fApplication->GetDocuments().Count();
+        c.acquire();
+        ASSERT_EQ(fApplication->GetDocuments().Count(), before + 1);
+        auto* document = dynamic_cast<TPlugInImageDocument*>(
+            static_cast<KDocument*>(fApplication->GetDocuments().At(before + 1)));
+        ASSERT_NE(document, nullptr);
+        ASSERT_NE(document->GetImageView(), nullptr) << "its image window";
+        ASSERT_NE(document->GetImage(), nullptr);
+        EXPECT_EQ(document->GetImage()->GetWidth(), 3);
+        TString255 name;
+        document->GetName(name);
+        EXPECT_STREQ(name.GetText(), "scan");
+        document->CloseAndFree();
+    }
     fApplication->GetAcquirePlugIns().RemoveAll(); // the fixture's record
 }
 

@@ -8,6 +8,8 @@
 #include "app/tests/SceneApplicationSupport.h"
 #include "components/ExtensionScan.h"
 #include "components/ModuleInfo.h"
+#include "components/TComponentRegistry.h"
+#include "components/TExternalComponent.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "extension_api/tests/ModuleFamilies.h"
 #include "foundation/KCommand.h"
@@ -18,6 +20,7 @@
 #include "organizer/hierarchy/HierNodeCommands.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/tests/HierTestSupport.h"
+#include "scene/TLightComponent.h"
 #include "scene/TLightNode.h"
 #include "scene/TTimeManager.h"
 
@@ -38,6 +41,10 @@ class HierDocuments : private extension_test::TInterfacesFirst, public app_test:
 protected:
     HierDocuments() : SceneApplicationWindows({kPerspectiveModule, kTimeLineModule}) {
         extension_test::RegisterModuleFamilies(*GetComponentRegistry());
+        // The distant light the insertions use; no lights module is scanned here.
+        GetComponentRegistry()->AddBuiltInComponent(
+            kLightFamily, "Light", 'dist', [](TComponentInfo*) -> TExternalComponent* { return new TLightComponent; },
+            nullptr, nullptr, 0);
         InitMenus(); // the popup set, made before the registrations at start-up
         RegisterHierarchyModule();
         GetHierModuleInfo()->ReadDefaultPrefs(); // as the document manager's defaults read them

@@ -34,6 +34,7 @@
 #include "scene/NewMaster.h"
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
+#include "scene/TLightComponent.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
 #include "scene/TTimeManager.h"
@@ -134,6 +135,11 @@ struct THierRegistry {
         registry->RegisterFamily("Hierarchy", kHierarchyModule, nullptr, nullptr, 'void', nullptr, 1);
         registry->AddModule(&NewHierModule, kHierModuleRecord);
         GetHierModuleInfo()->ReadDefaultPrefs();
+        // A light is made only of a type that a module offers.
+        RegisterLightFamilies(*registry);
+        registry->AddBuiltInComponent(kLightFamily, "Light", 'spot',
+                                      [](TComponentInfo*) -> TExternalComponent* { return new TLightComponent; },
+                                      nullptr, nullptr, 0);
     }
     ~THierRegistry() { DeleteComponentRegistry(); }
     THierRegistry(const THierRegistry&) = delete;

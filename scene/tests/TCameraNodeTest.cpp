@@ -7,6 +7,7 @@
 #include "scene/ChangeQueue.h"
 #include "scene/NodePersistence.h"
 #include "scene/TGroupNode.h"
+#include "scene/TLightComponent.h"
 #include "scene/TLightNode.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
@@ -502,6 +503,11 @@ TEST(TCameraNode, TheScenesDefaultCameraLooksAtTheOriginFromViewZero) {
 
 TEST(TCameraNode, TheDefaultCameraWithLightAddsADistantLight) {
     CameraScene s;
+    // A light is made only of a type a module offers.
+    RegisterLightFamilies(s.environment.Registry());
+    s.environment.Registry().AddBuiltInComponent(
+        kLightFamily, "Distant", kDistantLightType, [](TComponentInfo*) -> TExternalComponent* { return new TLightComponent; },
+        nullptr, nullptr, 0);
     s.scene.CreateDefaultCamera(true, 'orth');
     ASSERT_EQ(1, s.scene.GetLightCount());
     auto* light = dynamic_cast<TLightNode*>(s.scene.GetLight(1));

@@ -200,6 +200,13 @@ TEST_F(LightFixture, NewLightCarriesALightOfItsType) {
     EXPECT_EQ('li  ', light->GetTokenKey());
 }
 
+// A light needs a module offering its type: of another type no node is made (the commands that
+// make lights report that).
+TEST_F(LightFixture, NoLightIsMadeOfATypeNoModuleOffers) {
+    for (OSType type : {OSType('bulb'), OSType(0)}) EXPECT_EQ(nullptr, NewLightNode(type)) << type;
+    EXPECT_NE(nullptr, NewLight(kDistantLightType));
+}
+
 TEST_F(LightFixture, ADetachedLightUnderAGroupIsDisposedWithItsOwnPrimitiveOnce) {
     // The light's icon primitive is its own: disposing the tree releases it once, with the light
     // (AddressSanitizer reports a second release).

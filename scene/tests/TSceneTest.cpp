@@ -4,6 +4,7 @@
 #include "scene/NewMaster.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TGroupNode.h"
+#include "scene/TLightNode.h"
 #include "scene/TRenderingEffects.h"
 #include "scene/TTimeManager.h"
 #include "scene/TTransform.h"
@@ -190,6 +191,18 @@ TEST(TScene, EachKindOfDefaultNameCountsOnItsOwn) {
     const float e = 14.763779f;
     EXPECT_TRUE(root->IsBoxValid());
     EXPECT_EQ((BBox3{{-e, -e, -e}, {e, e, e}}), root->GetStoredBox());
+}
+
+// Without a lights module no light can be made: the default scene has its camera and no light
+// rather than a light that shines nowhere.
+TEST(TScene, WithoutALightsModuleTheDefaultSceneHasNoLight) {
+    EXPECT_EQ(nullptr, NewDistantLight());
+    TScene scene;
+    scene.SetDefaults();
+    EXPECT_NE(nullptr, scene.GetDefaultCamera());
+    EXPECT_EQ(0, scene.GetLightCount());
+    ASSERT_NE(nullptr, scene.GetTreeRoot()->FirstChild());
+    EXPECT_EQ(nullptr, scene.GetTreeRoot()->FirstChild()->NextSibling()) << "the camera alone";
 }
 
 // Camera positions --------------------------------------------------------------------------------

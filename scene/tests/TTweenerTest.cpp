@@ -218,6 +218,67 @@ TEST(TTweener, SecondaryCallReachesThePlugInsSecondInterface) {
     EXPECT_EQ(E_NOINTERFACE, tweener->SecondaryCall(&argument));
 }
 
+/// What the tweener chooser of the window layer was handed, and what it answers.
+struct ChooserScript {
+    OSType shownType = 0;
+    bool shownIsTheTweenersOwn = true;
+    void* argument = nullptr;
+    OSType answer = 0; ///< 0: cancelled
+    TTweenerComponent* tweenersOwn = nullptr;
+} gChooser;
+
+TTweenerComponent* ScriptedChooser(TTweenerComponent* current, void* argument) {
+    gChooser.shownType = current->GetComponentID();
+    gChooser.shownIsTheTweenersOwn = current == gChooser.tweenersOwn;
+    gChooser.argument = argument;
+    current->Release();
+    if (!gChooser.answer) return nullptr;
+    return static_cast<TTweenerComponent*>(GetComponentRegistry()->NewComponent(kTweenerFamily, gChooser.answer));
+}
+
+/// Installs the scripted chooser for its life.
+class ScriptedChooserScope {
+public:
+    ScriptedChooserScope() : fPrevious(SetTweenerChooser(&ScriptedChooser)) { gChooser = {}; }
+    ~ScriptedChooserScope() { SetTweenerChooser(fPrevious); }
+    ScriptedChooserScope(const ScriptedChooserScope&) = delete;
+    ScriptedChooserScope& operator=(const ScriptedChooserScope&) = delete;
+
+private:
+    TweenerChooser fPrevious;
+};
+
+// Choosing shows a copy of the tweener's component with the argument, and answers a new tweener
+// on the component chosen, or none when the chooser is cancelled or missing.
+TEST(TTweener, ChooseAnswersANewTweenerOnTheChosenComponent) {
+    TweenerEnvironment environment;
+    Ref<TTweener> line(TTweener::InitWithType('line'));
+    EXPECT_EQ(nullptr, line->Choose(nullptr)) << "no chooser";
+    ScriptedChooserScope scope;
+    gChooser.tweenersOwn = line->GetComponent();
+    int argument = 0;
+    struct Case {
+        OSType answer;
+        OSType made;
+    };
+    const Case kCases[] = {{0, 0}, {'ease', 'ease'}, {'line', 'line'}};
+    for (const Case& c : kCases) {
+        gChooser.answer = c.answer;
+        Ref<ITweener> chosen(line->Choose(&argument));
+        EXPECT_EQ(OSType('line'), gChooser.shownType);
+        EXPECT_FALSE(gChooser.shownIsTheTweenersOwn) << "a copy is shown";
+        EXPECT_EQ(&argument, gChooser.argument);
+        if (!c.made) {
+            EXPECT_EQ(nullptr, chosen.get());
+            continue;
+        }
+        ASSERT_NE(nullptr, chosen.get());
+        EXPECT_NE(static_cast<ITweener*>(line.get()), chosen.get());
+        EXPECT_EQ(c.made, static_cast<TTweener*>(chosen.get())->GetComponent()->GetComponentID());
+    }
+    EXPECT_EQ(OSType('line'), line->GetComponent()->GetComponentID()) << "the tweener itself is unchanged";
+}
+
 /// A view that answers the view interface with a companion object.
 class TTestView final : public IUnknown {
 public:

@@ -2,8 +2,11 @@
 // that tells which nodes carry its records, and a module world of scenes of the test's own.
 #pragma once
 
+#include "components/TComponentRegistry.h"
+#include "components/TExternalComponent.h"
 #include "extension_api/ModuleSceneHooks.h"
 #include "scene/TGroupNode.h"
+#include "scene/TLightComponent.h"
 #include "scene/TSelection.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
 #include "scene_window/PersModule.h"
@@ -67,6 +70,14 @@ public:
         fWorld.Manager().AddModuleFamily(AddModuleFromRecord(PersRecord(kBareFamily, false),
                                                              &NewRecordingPersModule, nullptr, 9401, nullptr,
                                                              nullptr, nullptr, 0));
+        // The spot light the creation tool and the drops make: a light is made only of a type
+        // that a module offers.
+        if (TComponentRegistry* registry = GetComponentRegistry()) {
+            if (!registry->FindFamily(kLightFamily)) RegisterLightFamilies(*registry);
+            registry->AddBuiltInComponent(
+                kLightFamily, "Spot", 'spot', [](TComponentInfo*) -> TExternalComponent* { return new TLightComponent; },
+                nullptr, nullptr, 0);
+        }
     }
     ~PersWorld() {
         for (KWindow* window : fWindows) delete window;
