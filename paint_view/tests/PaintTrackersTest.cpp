@@ -406,6 +406,51 @@ TEST_F(PaintTrackers, DraggingAHandleResizesFromTheOppositeCornerAndUndoGivesThe
     EXPECT_EQ(resized, shape->GetBounds());
 }
 
+TEST_F(PaintTrackers, WithCtrlAMoveShiftsOnlyTheMappedContentsAndUndoPutsThemBack) {
+    TPaintShapeBase* shape = AddShape('srct', {10, 10, 20, 20}, false);
+    const UVRect bounds = shape->GetBounds();
+    const UVRect mapBox = shape->GetMapBox();
+    KTracker* kept = nullptr;
+    {
+        HeldKey ctrl(VK_CONTROL);
+        kept = DragAndPerform(new TSelectShapeTracker(Document(), &View(), nullptr, PointOfUV(15, 15), false),
+                              {PointOfUV(15, 15), PointOfUV(18, 15), PointOfUV(22, 19)});
+    }
+    ASSERT_NE(nullptr, dynamic_cast<TMoveShapesTracker*>(kept));
+    EXPECT_EQ(bounds, shape->GetBounds()) << "the shape stays where it is";
+    const UVRect moved = shape->GetMapBox();
+    EXPECT_NEAR(7, moved.left - mapBox.left, 1.0f);
+    EXPECT_NEAR(4, moved.top - mapBox.top, 1.0f);
+    EXPECT_NEAR(moved.right - moved.left, mapBox.right - mapBox.left, 1e-3f) << "moved, not resized";
+    Handler().UndoRedo(kUndoCommand);
+    EXPECT_EQ(mapBox, shape->GetMapBox());
+    EXPECT_EQ(bounds, shape->GetBounds());
+    Handler().UndoRedo(kRedoCommand);
+    EXPECT_EQ(moved, shape->GetMapBox());
+}
+
+TEST_F(PaintTrackers, WithCtrlAResizeKeepsTheMappedContentsInPlace) {
+    TPaintShapeBase* shape = AddShape('srct', {10, 10, 20, 20}, true);
+    const UVRect mapBox = shape->GetMapBox();
+    Module().SetPaintTarget(fPlane, 0, false);
+    Rect16 handle{};
+    {
+        ProjectorTargetGuard guard(*Module().GetOutlineProjector(), fPlane, 0, false);
+        ASSERT_TRUE(Module().GetHandleRect(shape->GetBounds(), 4, handle));
+    }
+    const Point32 grab{(handle.top + handle.bottom) / 2, (handle.left + handle.right) / 2};
+    KTracker* kept = nullptr;
+    {
+        HeldKey ctrl(VK_CONTROL);
+        kept = DragAndPerform(new TSelectShapeTracker(Document(), &View(), nullptr, grab, false),
+                              {grab, PointOfUV(24, 22), PointOfUV(25, 28)});
+    }
+    ASSERT_NE(nullptr, dynamic_cast<TResizeShapeTracker*>(kept));
+    EXPECT_NEAR(25, shape->GetBounds().right, 1.0f);
+    EXPECT_NEAR(28, shape->GetBounds().bottom, 1.0f);
+    EXPECT_EQ(mapBox, shape->GetMapBox()) << "the contents keep their place and size";
+}
+
 TEST_F(PaintTrackers, ThePickToolFindsTheShapeUnderTheMouseElseTheBaseShape) {
     TPaintShapeBase* shape = AddShape('srct', {10, 10, 20, 20}, false);
     struct Case {
