@@ -13,6 +13,7 @@
 #include <vector>
 
 class TPreviewRenderService;
+class TSceneNode;
 
 /// A node preview. Registered as "TShaderPreview".
 class TShaderPreview : public TShaderView {
@@ -44,6 +45,8 @@ public:
     /// The preview rendering through the shared renderer now; null when it is free.
     static TShaderPreview* GetDrawingPreview();
     TPreviewRenderService* GetRenderer() const { return fRenderer; }
+    TSceneNode* GetPreviewObject() const { return fPreviewObject; }
+    int32_t GetPreviewTime() const { return fPreviewTime; }
 
 protected:
     /// The renderer the preview draws through (tests hand in their own).
@@ -53,7 +56,9 @@ private:
     void StopDrawing();
 
     TPreviewRenderService* fRenderer = nullptr; ///< the program's, not owned
-    void* fPreviewObject = nullptr;
+    /// The editor's preview object (not owned) and its time, given to the renderer while this
+    /// preview renders.
+    TSceneNode* fPreviewObject = nullptr;
     int32_t fPreviewTime = 0;
     /// The cooperative thread rendering this preview; 0 when none (or the program thread).
     int32_t fDrawingThread = 0;
