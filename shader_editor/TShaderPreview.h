@@ -45,8 +45,6 @@ public:
     /// The preview rendering through the shared renderer now; null when it is free.
     static TShaderPreview* GetDrawingPreview();
     TPreviewRenderService* GetRenderer() const { return fRenderer; }
-    TSceneNode* GetPreviewObject() const { return fPreviewObject; }
-    int32_t GetPreviewTime() const { return fPreviewTime; }
 
 protected:
     /// The renderer the preview draws through (tests hand in their own).
