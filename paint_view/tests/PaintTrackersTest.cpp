@@ -8,11 +8,13 @@
 #include "shading/ShaderComponents.h"
 
 #include "controls/AlertWithSkip.h"
+#include "foundation/CoThreads.h"
 #include "foundation/TPointerList.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KWindow.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "image_store/TMapImage.h"
+#include "interfaces/RendererInterface.h"
 #include "paint_view/TPaintStroke.h"
 #include "paint_view/TShapeOutlineProjector.h"
 #include "paint_view/tests/PaintModuleWindow.h"
@@ -21,11 +23,13 @@
 #include "scene/ChangeQueue.h"
 #include "scene/TMaster.h"
 #include "scene/tests/NodeTestSupport.h"
+#include "scene_view/tests/EVViewTestSupport.h"
 #include "shading/TShaderNode.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace PaintTrackersTestFile {
@@ -449,6 +453,39 @@ TEST_F(PaintTrackers, WithCtrlAResizeKeepsTheMappedContentsInPlace) {
     EXPECT_NEAR(25, shape->GetBounds().right, 1.0f);
     EXPECT_NEAR(28, shape->GetBounds().bottom, 1.0f);
     EXPECT_EQ(mapBox, shape->GetMapBox()) << "the contents keep their place and size";
+}
+
+TEST_F(PaintTrackers, TheRenderToolRendersTheDraggedRectangleWhicheverCornerTheDragStartsFrom) {
+    // The region render asks the ray tracer: here a recorder like the view's own.
+    TComponentRegistry& registry = *GetComponentRegistry();
+    registry.AddBuiltInComponent(kRendererFamily, "Recorder", kRayTracerType, &evview_test::NewRecordingRenderer,
+                                 nullptr, nullptr, 0);
+    registry.FindComponent(kRendererFamily, kRayTracerType)->SetResourceID(evview_test::kPreviewMapId);
+    View().ComputeOrigin();
+    View().RedrawIfNeeded();
+    const int32_t thread = View().GetRedrawThread();
+    for (int i = 0; i < 100000 && CoThreadExists(thread); ++i) CoYield(0);
+    RunPosted();
+    ASSERT_TRUE(View().IsImageComplete());
+    const Point32 corners[][2] = {
+        {{20, 30}, {50, 70}}, // top-left to bottom-right
+        {{50, 70}, {20, 30}}, // bottom-right to top-left
+        {{50, 30}, {20, 70}}, // bottom-left to top-right
+    };
+    for (const auto& [from, to] : corners) {
+        SCOPED_TRACE(testing::Message() << from.v << "," << from.h << " to " << to.v << "," << to.h);
+        evview_test::gLog.clear();
+        auto* tracker = new TRenderRectTracker(Document(), &View(), nullptr, from);
+        KTracker* done = Drag(tracker, {from, to});
+        ASSERT_EQ(tracker, done);
+        EXPECT_EQ((Rect16{20, 30, 50, 70}), tracker->GetRect());
+        Handler().PerformCommand(done);
+        RunPosted();
+        std::vector<std::string> rendered;
+        for (const std::string& line : evview_test::gLog)
+            if (line.rfind("RenderRect", 0) == 0) rendered.push_back(line);
+        EXPECT_EQ(std::vector<std::string>{"RenderRect 5 0,0,30,40"}, rendered);
+    }
 }
 
 TEST_F(PaintTrackers, ThePickToolFindsTheShapeUnderTheMouseElseTheBaseShape) {
