@@ -463,8 +463,7 @@ int32_t TObjectNodeInterface::IsSpecial() {
 HRESULT TObjectNodeInterface::Tessellate(float detail, IMeshSource** source) {
     return RunForModule([&] {
         TPrimitive* primitive = RenderedPrimitive(Node());
-        // A facet set has the slots of a mesh source, in the same order.
-        *source = reinterpret_cast<IMeshSource*>(primitive->GetFacets(detail));
+        *source = primitive->GetFacets(detail);
         Node()->ComputeMappingUV(0, nullptr);
         return S_OK;
     });

@@ -15,6 +15,7 @@
 #include "foundation/Vector.h"
 #include "interfaces/BBox.h"
 #include "interfaces/FacetRecord.h"
+#include "interfaces/IMeshSource.h"
 #include "scene/TMaster.h"
 
 #include <cstdint>
@@ -27,8 +28,9 @@ struct RayRange;
 struct RayHitRecord;
 
 /// The tessellation of one detail level, handed out by `TPrimitive::GetFacets` with a reference
-/// the caller releases. The count changes with interlocked operations.
-class TFacetSet {
+/// the caller releases, and to extensions as their mesh source. The count changes with
+/// interlocked operations.
+class TFacetSet : public IMeshSource {
 public:
     /// Takes over the blocks of `mesh`; count 0.
     TFacetSet(float tolerance, const MeshRecord& mesh) : fTolerance(tolerance), fMesh(mesh) {}
@@ -36,17 +38,17 @@ public:
     TFacetSet& operator=(const TFacetSet&) = delete;
 
     /// Answers 0 (success) and gives nothing.
-    virtual int32_t Query();
+    int32_t Query() override;
     /// Answers the new count.
-    virtual int32_t AddRef();
+    int32_t AddRef() override;
     /// At 0 frees the mesh and the set; a count below 0 is a debug failure -1. Answers the new
     /// count.
-    virtual int32_t Release();
+    int32_t Release() override;
     /// Copies the mesh record; its blocks stay the set's (valid while the caller holds a
     /// reference).
-    virtual void GetMesh(MeshRecord& mesh);
+    void GetMesh(MeshRecord& mesh) override;
     /// The tolerance of the set's level.
-    virtual float GetTolerance();
+    float GetTolerance() override;
 
     const MeshRecord& Mesh() const { return fMesh; }
 

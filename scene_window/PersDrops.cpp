@@ -18,6 +18,7 @@
 #include "scene/TObjectNode.h"
 #include "scene/TOwningComponentList.h"
 #include "scene/TPluginDataComponent.h"
+#include "scene/TPluginPrimitive.h"
 #include "scene/TRenderingEffects.h"
 #include "scene/TScene.h"
 #include "scene/TSelection.h"
@@ -73,10 +74,11 @@ void DisposeNode(TSceneNode* node) {
 }
 
 /// Whether the master of a single dropped primitive instance asks for an interactive set-up
-/// step before it is kept. No master of this program does.
-bool AsksForInteractiveSetUp(TSceneNode* node) {
-    (void)node;
-    return false;
+/// step before it is kept: a plug-in primitive whose component brings an editor view of its own
+/// (the master's cached "view tested, has own view" pair) asks for one.
+bool AsksForInteractiveSetUp(TObjectNode* node) {
+    auto* primitive = dynamic_cast<TPluginPrimitive*>(node->GetMaster());
+    return primitive && primitive->HasOwnEditorView();
 }
 
 } // namespace
@@ -319,7 +321,7 @@ void PersModule::DropItems(OSType kind, Point32 point, void* items) {
             DisposeNode(node);
         }
     } else if (auto* object = dynamic_cast<TObjectNode*>(node);
-               object && object->GetSubtype() == kPrimitiveInstanceSubtype && AsksForInteractiveSetUp(node) &&
+               object && object->GetSubtype() == kPrimitiveInstanceSubtype && AsksForInteractiveSetUp(object) &&
                !RunInteractiveSetUp(node)) {
         if (fSelection) fSelection->Deselect(node, true, false);
         DisposeNode(node);

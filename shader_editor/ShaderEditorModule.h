@@ -228,6 +228,10 @@ public:
     bool IsShowingParameters() const { return fShowParameters; }
     bool IsFollowing() const { return fFollow; }
     int16_t GetPreviewKind() const { return fPreviewKind; }
+    /// The object whose shading the previews show (not owned; null for none) and its scene's
+    /// time when it was given.
+    TSceneNode* GetPreviewObject() const { return fPreviewObject; }
+    int32_t GetPreviewTime() const { return fPreviewTime; }
     /// A changed kind restarts the window's preview.
     void SetPreviewKind(int16_t kind);
     /// The module's window as the editor window it is; null without one or for another kind.

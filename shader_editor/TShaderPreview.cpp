@@ -12,6 +12,7 @@
 #include "framework/KWindow.h"
 #include "paint/module/TShaderPreviewRenderer.h"
 #include "shader_editor/ShaderEditorModule.h"
+#include "shader_editor/THostContainer.h"
 #include "shader_editor/TShaderDragSource.h"
 #include "shading/BGAdorner.h"
 #include "shading/TShaderNode.h"
@@ -96,22 +97,28 @@ void TShaderPreview::Draw(KPort& port, const Rect32&) {
         // 3. From the node's image.
         node->DrawPreview(rect, fRenderer, &port, false);
     } else {
-        // 4. One preview renders at a time; the others yield until it is done.
+        // 4. One preview renders at a time; the others yield until it is done. The renderer
+        // renders for the editor's preview object at its time, and forgets both afterwards.
         while (gDrawingPreview && gDrawingPreview != this) CoYield(0);
         gDrawingPreview = this;
         fDrawingThread = CurrentBackgroundThread();
+        ShaderEditorModule* module = GetEditorModuleOf(*this);
+        fPreviewObject = module ? module->GetPreviewObject() : nullptr;
+        fPreviewTime = module ? module->GetPreviewTime() : 0;
+        auto* renderer = dynamic_cast<TShaderPreviewRenderer*>(fRenderer);
+        if (renderer) renderer->SetPreviewObject(fPreviewObject, fPreviewTime);
         TFailureFrame frame;
         try {
             node->DrawPreview(rect, fRenderer, &port, false);
             frame.Remove();
         } catch (const TFailure& failure) {
+            if (renderer) renderer->SetPreviewObject(nullptr, 0);
             fDrawingThread = 0;
             if (gDrawingPreview == this) gDrawingPreview = nullptr;
             Failure(failure.Number(), failure.Message());
             return;
         }
-        fPreviewObject = nullptr;
-        fPreviewTime = 0;
+        if (renderer) renderer->SetPreviewObject(nullptr, 0);
         fDrawingThread = 0;
         if (gDrawingPreview == this) gDrawingPreview = nullptr;
     }

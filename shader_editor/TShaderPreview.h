@@ -13,6 +13,7 @@
 #include <vector>
 
 class TPreviewRenderService;
+class TSceneNode;
 
 /// A node preview. Registered as "TShaderPreview".
 class TShaderPreview : public TShaderView {
@@ -53,7 +54,9 @@ private:
     void StopDrawing();
 
     TPreviewRenderService* fRenderer = nullptr; ///< the program's, not owned
-    void* fPreviewObject = nullptr;
+    /// The editor's preview object (not owned) and its time, given to the renderer while this
+    /// preview renders.
+    TSceneNode* fPreviewObject = nullptr;
     int32_t fPreviewTime = 0;
     /// The cooperative thread rendering this preview; 0 when none (or the program thread).
     int32_t fDrawingThread = 0;

@@ -21,9 +21,12 @@
 #include "framework/tests/WindowTestSupport.h"
 #include "organizer/hierarchy/HierGroupCommands.h"
 #include "organizer/hierarchy/HierMarqueeTracker.h"
+#include "organizer/hierarchy/HierMenuCommands.h"
+#include "organizer/hierarchy/HierModule.h"
 #include "organizer/hierarchy/HierNodeCommands.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/tests/HierTestSupport.h"
+#include "scene/TLightNode.h"
 #include "scene/TMeshPrimitive.h"
 #include "scene/TObjectNode.h"
 #include "scene/TSelectionPlacement.h"
@@ -477,6 +480,55 @@ TEST_F(EditCommands, MovedNodesKeepTheirPlaceAndUndoPutsThemBackInOrder) {
     Undo();
     EXPECT_EQ((std::vector<TSceneNode*>{a, b, c, g}), Children(scene.Root()));
     ExpectNear(aGlobal, a->GetGlobalMatrix());
+}
+
+TEST_F(EditCommands, PastedWithoutOneSelectedNodeTheTreeComesLastUnderTheShownRoot) {
+    const struct {
+        const char* name;
+        std::vector<TSceneNode*> selected;
+    } cases[] = {
+        {"nothing selected", {}},
+        {"two selected: the selection is emptied first", {a, c}},
+    };
+    Select({b});
+    Perform(new THierEditCommand(hier.Module(), kHierCopyCommand));
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        selection->DeselectAll(false, false, true);
+        for (TSceneNode* node : row.selected) selection->Select(node, true, false, false);
+        ASSERT_TRUE(hier.Module().DoCommand(HierCommand::kPaste));
+        world.Application().ProcessQueuedEvents();
+        const std::vector<TSceneNode*> top = Children(scene.Root());
+        ASSERT_EQ(4u, top.size()) << "no node was replaced";
+        EXPECT_EQ((std::vector<TSceneNode*>{a, b, c}), std::vector<TSceneNode*>(top.begin(), top.begin() + 3));
+        TSceneNode* pasted = top[3];
+        EXPECT_EQ("B", NameOf(pasted));
+        EXPECT_NE(b, pasted);
+        ExpectNear(b->GetGlobalMatrix(), pasted->GetGlobalMatrix());
+        EXPECT_EQ(0, posed) << "no paste-into-box dialog";
+        Undo();
+        EXPECT_EQ((std::vector<TSceneNode*>{a, b, c}), Children(scene.Root()));
+    }
+}
+
+TEST_F(EditCommands, ANewLightComesLastUnderTheShownRootWithTheScenesNextNameAndLeavesOnUndo) {
+    // The name the scene gives next, from a scene that counted as far.
+    TScene probe;
+    TString255 expected;
+    for (int32_t i = 0; i <= scene.Scene().GetLightCounter(); ++i) probe.NextLightName(expected);
+    Select({a});
+    EXPECT_TRUE(hier.Module().DoCommand(HierCommand::kNewLight));
+    world.Application().ProcessQueuedEvents();
+    const std::vector<TSceneNode*> top = Children(scene.Root());
+    ASSERT_EQ(4u, top.size());
+    auto* light = dynamic_cast<TLightNode*>(top[3]);
+    ASSERT_NE(nullptr, light);
+    EXPECT_EQ(expected.GetText(), NameOf(light));
+    EXPECT_EQ(&scene.Scene(), light->GetScene());
+    EXPECT_EQ(std::vector<TSceneNode*>{light}, Selected());
+    Undo();
+    EXPECT_EQ((std::vector<TSceneNode*>{a, b, c}), Children(scene.Root()));
+    EXPECT_EQ(std::vector<TSceneNode*>{a}, Selected());
 }
 
 TEST_F(EditCommands, InsertedNodesGoBeforeTheReferenceSelectedAndLeaveOnUndo) {

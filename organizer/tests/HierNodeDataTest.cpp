@@ -31,6 +31,7 @@ Rect16 ToRect16(const Rect32& r) {
 } // namespace
 
 TEST(HierNodeData, ANameThatMeasuresNothingGetsABoxFiftySixWide) {
+    component_test::TProgramResources resources{TESSERA_DTA_PATH}; // the names' text style
     // Without a port the name is not measured: the box is 56 wide, centred under the icon in the
     // tree modes and right of the row's start in the list modes.
     TTestScene scene;
@@ -102,6 +103,7 @@ TEST(HierNodeData, TheInsertionBoxesBeforeAndAfterANodeFollowTheDisplayMode) {
 }
 
 TEST(HierNodeData, HitTestsFollowTheDisplayMode) {
+    component_test::TProgramResources resources{TESSERA_DTA_PATH}; // the names' text style
     TTestScene scene;
     TSceneNode* group = scene.AddGroup(scene.Root(), "");
     scene.AddGroup(group, "inside");

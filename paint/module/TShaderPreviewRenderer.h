@@ -18,6 +18,7 @@
 
 class TRendererComponent;
 class TScene;
+class TSceneNode;
 class TSharedImage;
 class TTileStore;
 
@@ -71,6 +72,14 @@ public:
     /// The shader node's preview request: `kind` chooses the path (nonzero: the scene), then
     /// `Render`(node, area, option).
     TSharedImage* RenderPreview(TShaderNode& node, const Rect16& area, int32_t kind, int32_t option) override;
+    /// The scene object whose shading the next renders show and that object's scene time
+    /// (ticks); null and 0 when they show no object.
+    void SetPreviewObject(TSceneNode* object, int32_t time) {
+        fPreviewObject = object;
+        fPreviewTime = time;
+    }
+    TSceneNode* GetPreviewObject() const { return fPreviewObject; }
+    int32_t GetPreviewTime() const { return fPreviewTime; }
 
     /// When there is no preview scene yet: reads it ('PRVW' 1000; -5 when missing) and makes the
     /// ray tracer on it (-1 when the registry has no 'rend' 'abRT'). A failed read leaves no
@@ -105,6 +114,8 @@ private:
     TColor fBackground1{10};
     TColor fBackground2{10};
     int32_t fRenderValue = 0;
+    TSceneNode* fPreviewObject = nullptr; ///< not owned
+    int32_t fPreviewTime = 0;
 };
 
 /// The tile store of all preview images: 5 tiles of 0x4000 bytes in the image module's scratch

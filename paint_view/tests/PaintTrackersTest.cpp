@@ -8,11 +8,13 @@
 #include "shading/ShaderComponents.h"
 
 #include "controls/AlertWithSkip.h"
+#include "foundation/CoThreads.h"
 #include "foundation/TPointerList.h"
 #include "framework/KDialogBehavior.h"
 #include "framework/KWindow.h"
 #include "framework/tests/WindowTestSupport.h"
 #include "image_store/TMapImage.h"
+#include "interfaces/RendererInterface.h"
 #include "paint_view/TPaintStroke.h"
 #include "paint_view/TShapeOutlineProjector.h"
 #include "paint_view/tests/PaintModuleWindow.h"
@@ -21,11 +23,13 @@
 #include "scene/ChangeQueue.h"
 #include "scene/TMaster.h"
 #include "scene/tests/NodeTestSupport.h"
+#include "scene_view/tests/EVViewTestSupport.h"
 #include "shading/TShaderNode.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace PaintTrackersTestFile {
@@ -404,6 +408,84 @@ TEST_F(PaintTrackers, DraggingAHandleResizesFromTheOppositeCornerAndUndoGivesThe
     EXPECT_EQ((UVRect{10, 10, 20, 20}), shape->GetBounds());
     Handler().UndoRedo(kRedoCommand);
     EXPECT_EQ(resized, shape->GetBounds());
+}
+
+TEST_F(PaintTrackers, WithCtrlAMoveShiftsOnlyTheMappedContentsAndUndoPutsThemBack) {
+    TPaintShapeBase* shape = AddShape('srct', {10, 10, 20, 20}, false);
+    const UVRect bounds = shape->GetBounds();
+    const UVRect mapBox = shape->GetMapBox();
+    KTracker* kept = nullptr;
+    {
+        HeldKey ctrl(VK_CONTROL);
+        kept = DragAndPerform(new TSelectShapeTracker(Document(), &View(), nullptr, PointOfUV(15, 15), false),
+                              {PointOfUV(15, 15), PointOfUV(18, 15), PointOfUV(22, 19)});
+    }
+    ASSERT_NE(nullptr, dynamic_cast<TMoveShapesTracker*>(kept));
+    EXPECT_EQ(bounds, shape->GetBounds()) << "the shape stays where it is";
+    const UVRect moved = shape->GetMapBox();
+    EXPECT_NEAR(7, moved.left - mapBox.left, 1.0f);
+    EXPECT_NEAR(4, moved.top - mapBox.top, 1.0f);
+    EXPECT_NEAR(moved.right - moved.left, mapBox.right - mapBox.left, 1e-3f) << "moved, not resized";
+    Handler().UndoRedo(kUndoCommand);
+    EXPECT_EQ(mapBox, shape->GetMapBox());
+    EXPECT_EQ(bounds, shape->GetBounds());
+    Handler().UndoRedo(kRedoCommand);
+    EXPECT_EQ(moved, shape->GetMapBox());
+}
+
+TEST_F(PaintTrackers, WithCtrlAResizeKeepsTheMappedContentsInPlace) {
+    TPaintShapeBase* shape = AddShape('srct', {10, 10, 20, 20}, true);
+    const UVRect mapBox = shape->GetMapBox();
+    Module().SetPaintTarget(fPlane, 0, false);
+    Rect16 handle{};
+    {
+        ProjectorTargetGuard guard(*Module().GetOutlineProjector(), fPlane, 0, false);
+        ASSERT_TRUE(Module().GetHandleRect(shape->GetBounds(), 4, handle));
+    }
+    const Point32 grab{(handle.top + handle.bottom) / 2, (handle.left + handle.right) / 2};
+    KTracker* kept = nullptr;
+    {
+        HeldKey ctrl(VK_CONTROL);
+        kept = DragAndPerform(new TSelectShapeTracker(Document(), &View(), nullptr, grab, false),
+                              {grab, PointOfUV(24, 22), PointOfUV(25, 28)});
+    }
+    ASSERT_NE(nullptr, dynamic_cast<TResizeShapeTracker*>(kept));
+    EXPECT_NEAR(25, shape->GetBounds().right, 1.0f);
+    EXPECT_NEAR(28, shape->GetBounds().bottom, 1.0f);
+    EXPECT_EQ(mapBox, shape->GetMapBox()) << "the contents keep their place and size";
+}
+
+TEST_F(PaintTrackers, TheRenderToolRendersTheDraggedRectangleWhicheverCornerTheDragStartsFrom) {
+    // The region render asks the ray tracer: here a recorder like the view's own.
+    TComponentRegistry& registry = *GetComponentRegistry();
+    registry.AddBuiltInComponent(kRendererFamily, "Recorder", kRayTracerType, &evview_test::NewRecordingRenderer,
+                                 nullptr, nullptr, 0);
+    registry.FindComponent(kRendererFamily, kRayTracerType)->SetResourceID(evview_test::kPreviewMapId);
+    View().ComputeOrigin();
+    View().RedrawIfNeeded();
+    const int32_t thread = View().GetRedrawThread();
+    for (int i = 0; i < 100000 && CoThreadExists(thread); ++i) CoYield(0);
+    RunPosted();
+    ASSERT_TRUE(View().IsImageComplete());
+    const Point32 corners[][2] = {
+        {{20, 30}, {50, 70}}, // top-left to bottom-right
+        {{50, 70}, {20, 30}}, // bottom-right to top-left
+        {{50, 30}, {20, 70}}, // bottom-left to top-right
+    };
+    for (const auto& [from, to] : corners) {
+        SCOPED_TRACE(testing::Message() << from.v << "," << from.h << " to " << to.v << "," << to.h);
+        evview_test::gLog.clear();
+        auto* tracker = new TRenderRectTracker(Document(), &View(), nullptr, from);
+        KTracker* done = Drag(tracker, {from, to});
+        ASSERT_EQ(tracker, done);
+        EXPECT_EQ((Rect16{20, 30, 50, 70}), tracker->GetRect());
+        Handler().PerformCommand(done);
+        RunPosted();
+        std::vector<std::string> rendered;
+        for (const std::string& line : evview_test::gLog)
+            if (line.rfind("RenderRect", 0) == 0) rendered.push_back(line);
+        EXPECT_EQ(std::vector<std::string>{"RenderRect 5 0,0,30,40"}, rendered);
+    }
 }
 
 TEST_F(PaintTrackers, ThePickToolFindsTheShapeUnderTheMouseElseTheBaseShape) {

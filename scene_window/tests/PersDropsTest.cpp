@@ -20,6 +20,7 @@
 #include "rendering/tests/SessionTestSupport.h"
 #include "scene/TLightNode.h"
 #include "scene/TOwningComponentList.h"
+#include "scene/TPluginPrimitive.h"
 #include "scene/TRenderingEffects.h"
 #include "scene_window/PersDropTargets.h"
 #include "scene_window/TPersObjectDropTarget.h"
@@ -347,6 +348,61 @@ TEST_F(PersSceneItemsDropTest, ASingleDroppedLightOpensThePaletteAndStays) {
     GetApplication()->ProcessQueuedEvents();
     EXPECT_EQ(fWorld.Root(), light->Parent()) << "the palette request does not take the light away";
     EXPECT_TRUE(fWorld.Selection().IsSelected(light));
+}
+
+/// A plug-in primitive master (of no registered component) that says whether its component
+/// brings an editor view of its own, with a unit box.
+class TViewedPrimitive final : public TPluginPrimitive {
+public:
+    explicit TViewedPrimitive(bool ownView) : TPluginPrimitive('tsVP'), fOwnView(ownView) {}
+    bool HasOwnEditorView() override { return fOwnView; }
+    void GetBoundingBox(BBox3& box) override { box = {{-1, -1, -1}, {1, 1, 1}}; }
+
+private:
+    bool fOwnView;
+};
+
+TEST_F(PersSceneItemsDropTest, ASingleInstanceWhoseMasterAsksForASetUpIsDeclinedAndTakenAway) {
+    // The set-up step always declines: only a lone primitive instance whose master asks for it
+    // goes; any other single item, and every item of a group of several, stays.
+    enum class Master { None, PluginWithoutView, PluginWithOwnView };
+    const struct {
+        Master master;
+        int items;
+        bool stays;
+    } cases[] = {
+        {Master::None, 1, true},
+        {Master::PluginWithoutView, 1, true},
+        {Master::PluginWithOwnView, 1, false},
+        {Master::PluginWithOwnView, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "master " << int(c.master) << ", items " << c.items);
+        TPluginPrimitive* master = c.master == Master::None
+                                       ? nullptr
+                                       : new TViewedPrimitive(c.master == Master::PluginWithOwnView);
+        TPointerList items;
+        for (int i = 0; i < c.items; ++i) {
+            auto* cube = new BoxObject;
+            cube->SetPosition({float(3 * i), 0, 0});
+            if (master) cube->SetMaster(master);
+            items.Append(cube);
+        }
+        ASSERT_FALSE(items.Count() == 1 && static_cast<TSceneNode*>(items.At(1))->CanEditInPlace());
+        fWorld.Module().DropItems('scn ', {0, 0}, &items);
+        std::vector<TTreeItem*> dropped; // the cubes under the root
+        for (TTreeItem* child = fWorld.Root()->FirstChild(); child; child = child->NextSibling())
+            if (dynamic_cast<BoxObject*>(child)) dropped.push_back(child);
+        EXPECT_EQ(size_t(c.stays ? c.items : 0), dropped.size());
+        EXPECT_EQ(c.stays, !fWorld.Selection().IsEmpty()) << "a declined node leaves no selection behind";
+        // The next case starts from the bare scene.
+        fWorld.Selection().DeselectAll(false, false, false);
+        for (TTreeItem* child : dropped) {
+            TTreeItem::Remove(child);
+            TTreeItem::DisposeSubtree(child, nullptr);
+        }
+        if (master) master->Release();
+    }
 }
 
 TEST_F(PersSceneItemsDropTest, SceneItemsFindNoPlaceWhileTheWindowsDocumentRenders) {

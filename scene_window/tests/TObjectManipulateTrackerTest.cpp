@@ -3,14 +3,19 @@
 // locks, hot-point drags, collision halving and the handle-drag record.
 #include "scene_window/TObjectManipulateTracker.h"
 
+#include "extension_api/tests/InterfacesInstalledSupport.h"
+#include "scene/NewMaster.h"
 #include "scene/TGroupNode.h"
+#include "scene/TMeshPrimitive.h"
 #include "scene_view/WorkingBoxPlane.h"
 #include "scene_window/SceneWindowCommands.h"
 #include "scene_window/tests/DragTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace TObjectManipulateTrackerTestFile {
 
@@ -220,6 +225,98 @@ TEST(ObjectManipulateTracker, ACubeDraggedIntoAnotherStopsAtTheLastFreeHalving) 
     EXPECT_LT(x, 8.0f) << "free";
     EXPECT_GE(x, 8.0f - move / 64) << "within a 64th of the move of the contact";
     EXPECT_FLOAT_EQ(x, tracker.GetLastAcceptedMove().x);
+}
+
+/// A 2-unit cube whose master is a mesh of twelve triangles, so that rays hit it and the
+/// scene's collision test tessellates it, under the world's root at `at`.
+TPrimitiveInstance* AddMeshCube(TDragWorld& world, Vector3 at) {
+    auto* mesh = static_cast<TMeshPrimitive*>(NewMaster('im  '));
+    const Vector3 corner[8] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                               {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    // Two triangles a face, counter-clockwise seen from outside.
+    const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+    for (const auto& face : faces) {
+        Vector3 normal = CrossProduct(SubtractVector3(corner[face[1]], corner[face[0]]),
+                                      SubtractVector3(corner[face[2]], corner[face[0]]));
+        normal.Normalize();
+        for (const std::array<int, 3>& triangle : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
+            FacetRecord facet;
+            for (int k = 0; k < 3; ++k) {
+                facet.vertex[k].position = corner[face[triangle[k]]];
+                facet.vertex[k].normal = normal;
+            }
+            mesh->AddFacet(facet);
+        }
+    }
+    world.Scene().AddMaster(mesh);
+    TPrimitiveInstance* cube = NewPrimitiveInstance();
+    cube->SetMaster(mesh);
+    cube->SetPosition(at);
+    TTreeItem::InsertChild(world.Root(), cube);
+    return cube;
+}
+
+TEST(ObjectManipulateTracker, TheScenesOwnCollisionTestStopsACubeDraggedIntoAnother) {
+    // The scene's interface objects exist, as in the program, for the real collision call.
+    std::optional<scene_api_test::TInterfacesInstalled> interfaces;
+    TDragWorld world(90, {0, 0, 50}, [&] { interfaces.emplace(); });
+    TPrimitiveInstance* cube = AddMeshCube(world, {0, 0, 0});
+    AddMeshCube(world, {10, 0, 0});
+    world.Select({cube});
+    world.Module().GetView()->SetCollisionOption(true);
+    const Point32 press = world.PixelOfScene({0, 0, 0});
+    const Point32 to = world.PixelOfScene({11, 0, 0});
+    const PickContext pick = world.Pick(press, kPickPlaneCamera, 0, 2, cube, kPickHitInsideBox);
+    const float move = TDragWorld::MovedTo(pick, to).GetPlane1Point().x - pick.GetPlane1Point().x;
+    ASSERT_GT(move, 9.0f);
+    TObjectManipulateTracker tracker(press, world.Module().GetView(), world.Module(), pick, cube);
+    Drag(tracker, press, {to});
+    const float x = PositionOf(cube).x;
+    EXPECT_LT(x, 8.0f) << "the faces 2 units apart do not meet";
+    EXPECT_GE(x, 8.0f - move / 64) << "within a 64th of the move of the contact";
+    EXPECT_FLOAT_EQ(x, tracker.GetLastAcceptedMove().x);
+
+    // Dragged beside the other cube instead, nothing stops it.
+    const Point32 beside = world.PixelOfScene({10, 5, 0});
+    TObjectManipulateTracker free(press, world.Module().GetView(), world.Module(),
+                                  world.Pick(press, kPickPlaneCamera, 0, 2, cube, kPickHitInsideBox), cube);
+    Drag(free, press, {beside});
+    EXPECT_GT(PositionOf(cube).x, 9.0f);
+    EXPECT_GT(PositionOf(cube).y, 4.0f);
+}
+
+TEST(ObjectManipulateTracker, CtrlPutsTheHotPointOnTheSurfaceUnderTheMouse) {
+    const struct {
+        const char* name;
+        Vector3 over; ///< the scene point the mouse ends over
+        bool hits;
+    } cases[] = {
+        {"on the top of the other cube", {6, 0.5f, 0}, true},
+        {"over nothing the hot point stays", {20, 20, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDragWorld world; // looking straight down -z
+        TPrimitiveInstance* cube = AddMeshCube(world, {0, 0, 0});
+        AddMeshCube(world, {6, 0, 0});
+        world.Select({cube});
+        const Point32 press = world.PixelOfScene({0, 0, 0});
+        const Point32 to = world.PixelOfScene(c.over);
+        const PickContext pick = world.Pick(press, kPickPlaneCamera, 0, 2, cube, kPickHitHotPoint, 9);
+        TObjectManipulateTracker tracker(press, world.Module().GetView(), world.Module(), pick, cube);
+        {
+            THeldKeys keys(kCtrlKeyMask);
+            Drag(tracker, press, {to});
+        }
+        const Vector3 hotPoint = cube->GetGlobalMatrix().TransformPoint(cube->GetHotPoint());
+        // The pixel's centre is up to half a pixel from the asked point.
+        const float pixel = 1 / world.Module().GetView()->GetScale();
+        if (c.hits)
+            ExpectNear({c.over.x, c.over.y, 1}, hotPoint, pixel);
+        else
+            ExpectNear({0, 0, 0}, hotPoint);
+        ExpectNear({0, 0, 0}, PositionOf(cube)); // only the hot point moves
+    }
 }
 
 TEST(ObjectManipulateTracker, SnappingAdvancesTheMouseOnlyWhenAGridStepIsCrossed) {

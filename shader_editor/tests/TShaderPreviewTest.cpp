@@ -5,7 +5,16 @@
 
 #include "foundation/CoThreads.h"
 #include "foundation/Failure.h"
+#include "extension_api/tests/SceneBuilders.h"
 #include "foundation/ResourceFile.h"
+#include "foundation/tests/support/TempFolder.h"
+#include "framework/THeadlessSystem.h"
+#include "image_module/TTessikApplication.h"
+#include "paint/module/TShaderPreviewRenderer.h"
+#include "platform/winapi/Clock.h"
+#include "scene/TScene.h"
+#include "scene/tests/TimeTestSupport.h"
+#include "shader_editor/ShaderEditorModule.h"
 #include "framework/KPort.h"
 #include "framework/KViewServer.h"
 #include "shader_editor/ShaderEditorRegistrations.h"
@@ -16,6 +25,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace TShaderPreviewTestFile {
 
@@ -170,6 +180,118 @@ TEST_F(ShaderPreviewTest, APreviewDrawnOnTheProgramThreadRendersAtOnce) {
     preview->Draw(port, preview->GetExtent());
     EXPECT_EQ(1, fRenderer.renders);
     EXPECT_EQ(nullptr, TShaderPreview::GetDrawingPreview());
+}
+
+// Through the program's renderer ----------------------------------------------------------------
+
+/// A colour node that notes, at every pixel the renderer asks of it, the object and time the
+/// renderer renders for, and that moves the virtual clock on by a second, so that a thread that
+/// yields once its slice is over yields at its next chance.
+class TNotingNode final : public TShaderNode {
+public:
+    explicit TNotingNode(TShaderPreviewRenderer& renderer)
+        : TShaderNode('tnot', 1, kColorKind), fRenderer(renderer) {}
+    bool GetColor(TColor& color, const ShadeRequest&, PaintShapeBounds*) override {
+        Note();
+        color = TColor(1);
+        return true;
+    }
+    bool GetValue(float& value, const ShadeRequest&, PaintShapeBounds*) override {
+        Note();
+        value = 1;
+        return true;
+    }
+    std::set<TSceneNode*> objects;
+    std::set<int32_t> times;
+    int pixels = 0;
+
+protected:
+    TShaderNode* NewSameKind() override { return new TNotingNode(fRenderer); }
+
+private:
+    void Note() {
+        objects.insert(fRenderer.GetPreviewObject());
+        times.insert(fRenderer.GetPreviewTime());
+        ++pixels;
+        winapi::AdvanceClock(1000);
+    }
+    TShaderPreviewRenderer& fRenderer;
+};
+
+/// Previews drawn through a renderer of the program's kind (the direct path), with the image
+/// module's application keeping the preview images in a folder of the test's own, under the
+/// virtual clock.
+class ProgramRendererPreviewTest : public ::testing::Test {
+protected:
+    ProgramRendererPreviewTest() : fApplication("ProgramRendererPreviewTest") {
+        TString255 folder;
+        folder.SetText((fFolder.Path() + "/").c_str());
+        fApplication.SetScratchFolder(folder);
+        winapi::UseVirtualClock(16 * 1000);
+        InitCoThreads();
+    }
+    ~ProgramRendererPreviewTest() override {
+        DisposeCoThreads();
+        winapi::UseSystemClock();
+        DeletePreviewTileStore();
+    }
+
+    /// A preview of `node` through the test's renderer.
+    std::unique_ptr<TTestPreview> NewPreview(TShaderNode* node) {
+        auto preview = std::make_unique<TTestPreview>(fRenderer);
+        preview->SetFrame({0, 0, 32, 32}, false, false);
+        preview->TShaderView::SetNode(node);
+        return preview;
+    }
+
+    shading_test::ShadingEnvironment fShading;
+    TempFolder fFolder{"node-previews"};
+    THeadlessPlatform fPlatform{"/nowhere/tessera"};
+    TTessikApplication fApplication;
+    TShaderPreviewRenderer fRenderer{0, nullptr, nullptr};
+};
+
+TEST_F(ProgramRendererPreviewTest, ThePreviewRendersForTheEditorsObjectAtItsTimeAndTheRendererForgetsThem) {
+    std::unique_ptr<TScene> scene = extension_test::NewSceneWithRoot();
+    time_test::InstallKeptTime(*scene->GetTimeManager()); // a scene that keeps its time
+    scene->SetTime(480);
+    ASSERT_EQ(480, scene->GetTime());
+    TSceneNode* object = scene->GetTreeRoot();
+    ModuleBase following;
+    ShaderEditorModule editor;
+    editor.SetPreviewKind(0); // the flat swatch: no preview scene here
+    editor.SetDestination(&following);
+    editor.SetPreviewObject(&following, nullptr, object);
+    ASSERT_EQ(object, editor.GetPreviewObject());
+
+    Held<TNotingNode> node(new TNotingNode(fRenderer));
+    auto preview = NewPreview(node.get());
+    TNullPort port;
+    preview->Draw(port, preview->GetExtent());
+    ASSERT_GT(node->pixels, 0) << "the node was rendered";
+    EXPECT_EQ(std::set<TSceneNode*>{object}, node->objects);
+    EXPECT_EQ(std::set<int32_t>{480}, node->times);
+    EXPECT_EQ(nullptr, fRenderer.GetPreviewObject()) << "cleared after the render";
+    EXPECT_EQ(0, fRenderer.GetPreviewTime());
+}
+
+TEST_F(ProgramRendererPreviewTest, ANodePreviewOnACooperativeThreadYieldsOnceForEachRow) {
+    Held<TNotingNode> node(new TNotingNode(fRenderer));
+    node->SetPreviewKind(0); // the flat swatch, rendered row by row
+    auto preview = NewPreview(node.get());
+    TDraw draw{preview.get()};
+    const int32_t id = StartCoThread("preview", nullptr, 0x40000, &DrawOnThread, &draw, nullptr);
+    // The program thread gets one turn each time the preview's thread yields.
+    int turns = 0;
+    while (!draw.done && turns < 10000) {
+        CoYield(0);
+        ++turns;
+    }
+    ASSERT_TRUE(draw.done);
+    EXPECT_EQ(0, draw.failure);
+    EXPECT_EQ(kShaderPreviewSize * kShaderPreviewSize, node->pixels);
+    EXPECT_EQ(kShaderPreviewSize, turns) << "one yield before each of the 64 rows, none between pixels";
+    while (CoThreadExists(id)) CoYield(0);
 }
 
 // Resources --------------------------------------------------------------------------------------
