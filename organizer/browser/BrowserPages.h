@@ -22,11 +22,11 @@ constexpr OSType kPageAttachId = 'ATCH', kBrowserFamilyListId = 'FAML', kBrowser
 
 /// One row of the page table.
 struct TBrowserPageInfo {
-    const char* className; ///< the registered page class
-    OSType viewId;         ///< the page view's id, which selects its family path list
-    int16_t listIndex;     ///< `PageListIndex`
-    OSType kind;           ///< the library kind its files carry
-    OSType scannedTypes[3];
+    const char* className;      ///< the registered page class
+    OSType viewId;              ///< the page view's id, which selects its family path list
+    int16_t listIndex;          ///< `PageListIndex`
+    OSType kind;                ///< the library kind its files carry
+    const OSType* scannedTypes; ///< `scannedCount` file types, in scan order
     int16_t scannedCount;
     OSType writtenType;
     int16_t largeIcon, smallIcon; ///< the default icons

@@ -30,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -255,6 +257,62 @@ TEST_F(BrowserPageActions, TheWriterDocumentsHoldTheirObjectWithThePagesKind) {
     auto* shaderDocument = dynamic_cast<TShaderDocument*>(shader.get());
     ASSERT_NE(nullptr, shaderDocument);
     EXPECT_EQ(OSType('shdr'), shaderDocument->GetFamily());
+}
+
+/// Writes a file `name` of `type` into `folder` through the writer document of the page of `kind`,
+/// holding a fresh component of that kind (or a list of one): a component saved from its window.
+void WriteComponentFile(TBrowserPage& page, OSType kind, const std::string& folder, const std::string& name,
+                        OSType type) {
+    std::unique_ptr<KFileSpec> file(NewFileSpec());
+    file->SetPath((folder + "/" + name).c_str(), false);
+    file->SetDocumentType(type);
+    TPluginDataComponent* component = nullptr;
+    if (kind == 'defo')
+        component = new TDeformerComponent;
+    else if (kind == 'link')
+        component = new TLinkComponent;
+    else
+        component = new TBehaviorComponent;
+    TPointerList list;
+    list.Append(static_cast<TExternalComponent*>(component));
+    const bool single = kind == 'defo' || kind == 'link';
+    std::unique_ptr<TSceneDocumentBase> writer(
+        page.NewWriterDocument(*file, single ? static_cast<void*>(component) : &list));
+    WriteLibraryFile(*writer, *file, type);
+    component->Release();
+}
+
+TEST_F(BrowserPageActions, EachComponentPageListsTheFilesOfEveryTypeAComponentDocumentSavesAs) {
+    const OSType types[] = {'VTBW', 'VTDF', 'VTLK', 'VTPF', 'VTBH'};
+    const OSType kinds[] = {'defo', 'link', 'treb', 'post'};
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        const OSType kind = kinds[k], other = kinds[(k + 1) % std::size(kinds)];
+        const std::string folder = browser_test::MakeFolder(fFolder, window_test::IdText(kind).c_str());
+        std::vector<std::string> expected;
+        for (OSType type : types) {
+            const std::string name = "Saved as " + window_test::IdText(type);
+            WriteComponentFile(ShowPage(kind), kind, folder, name, type);
+            expected.push_back(name);
+            // A component of another kind saved as the same type stays off the page.
+            WriteComponentFile(ShowPage(other), other, folder, "Other as " + window_test::IdText(type), type);
+        }
+        ASSERT_EQ(2 * std::size(types), std::distance(std::filesystem::directory_iterator(folder),
+                                                      std::filesystem::directory_iterator()))
+            << "each file under its own type's extension";
+        TBrowserPage& page = ShowPage(kind);
+        page.ScanFolder(TString255(folder.c_str()));
+        ASSERT_EQ(1, page.CountFamilies()) << window_test::IdText(kind);
+        std::vector<std::string> listed;
+        TLibraryFamily* family = page.GetFamilies().GetFamily(1);
+        for (int32_t i = 1; i <= family->CountItems(); ++i) {
+            TString255 name;
+            family->GetItem(i)->GetDisplayName(name);
+            listed.emplace_back(name.GetText());
+            EXPECT_EQ(kind, family->GetItem(i)->GetKind()) << name.GetText();
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, listed) << window_test::IdText(kind);
+    }
 }
 
 // The apply panels --------------------------------------------------------------------------------
