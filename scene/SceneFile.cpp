@@ -20,6 +20,7 @@
 #include "scene/RenderSessionHooks.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TAnimatableComponent.h"
+#include "scene/TCameraNode.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
@@ -49,7 +50,7 @@ struct DocumentKindCode {
 constexpr DocumentKindCode kDocumentKindCodes[] = {{1, 'scn '}, {2, 'obj '}, {3, 'litd'}, {4, 'camd'}};
 
 /// What a filtered block of the scene holds; handed to `ReadFilteredToken` as its context.
-enum class SceneBlock : uint8_t { Masters, Tree, CameraPositions, ShadingOverrides };
+enum class SceneBlock : uint8_t { Masters, Tree, CameraPositions, ShadingOverrides, CameraNames };
 
 void* SceneBlockContext(const SceneBlock& block) {
     return const_cast<SceneBlock*>(&block);
@@ -516,9 +517,7 @@ void TScene::ReadHeader(TStream& stream) {
 void TScene::ReadHeaderItem(OSType key, TStream& stream) {
     switch (key) {
     case 'CamL':
-        // FIXME: each 'CamN' element makes a placeholder camera node carrying its name, appended
-        // to the cameras list, once camera nodes exist; until then the names are passed over.
-        SkipTokenValue(stream);
+        ReadFilteredBlock('****', stream, SceneBlockContext(SceneBlock::CameraNames));
         return;
     case 'ambR':
     case 'ambG':
@@ -628,13 +627,18 @@ void TScene::ReadFilteredToken(OSType key, TStream& stream, void* context) {
         ReadMasterElement(key, stream);
         return;
     case SceneBlock::Tree:
-        if (key == 'gr  ') {
+        if (key == 'gr  ')
             ReadTreeRoot(stream);
-        } else {
-            // FIXME: 'CamN' elements make placeholder cameras as in the header once camera nodes
-            // exist.
+        else if (key == 'CamN')
+            AddPlaceholderCamera(stream);
+        else
             SkipTokenValue(stream);
-        }
+        return;
+    case SceneBlock::CameraNames:
+        if (key == 'CamN')
+            AddPlaceholderCamera(stream);
+        else
+            SkipTokenValue(stream);
         return;
     case SceneBlock::CameraPositions: {
         auto* position = new TCameraPosition;
@@ -726,6 +730,13 @@ void TScene::ReadShadingOverride(TStream& stream) {
         }
         SkipTokenValue(stream);
     });
+}
+
+void TScene::AddPlaceholderCamera(TStream& stream) {
+    const TString255 name(ReadStringToken(stream));
+    TCameraNode* camera = NewCameraNode(0);
+    camera->SetName(name);
+    fCameras.Append(camera);
 }
 
 void TScene::ReleasePlaceholderCameras() {

@@ -109,6 +109,8 @@ TScene::TScene() : fComment(new TString255), fRenderListLock(NewCriticalSection(
 TScene::~TScene() {
     ReleaseRenderList();
     ReleaseSharedServices();
+    // Placeholders read after the tree's cameras (a tree block's names) are the scene's own.
+    if (fCamerasAttached) ReleasePlaceholderCameras();
     DisposeTree();
     for (int32_t i = 1; i <= fMasters.Count(); ++i) {
         auto* master = static_cast<TMaster*>(fMasters.At(i));

@@ -338,6 +338,8 @@ private:
     void ReadMasterElement(OSType key, TStream& stream);
     void ReadTreeRoot(TStream& stream);
     void ReadShadingOverride(TStream& stream);
+    /// A 'CamN' value: a camera node carrying only the read name, appended to the cameras list.
+    void AddPlaceholderCamera(TStream& stream);
     void ReleasePlaceholderCameras();
     /// Takes every node below the tree root out of the scene and disposes it; the masters that
     /// leave the list with them are released.

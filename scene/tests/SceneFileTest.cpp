@@ -6,6 +6,7 @@
 #include "foundation/tests/support/ExpectFailure.h"
 #include "scene/NewMaster.h"
 #include "scene/SceneFileVersion.h"
+#include "scene/TCameraNode.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace SceneFileTestFile {
 
@@ -120,6 +122,56 @@ TEST(SceneFile, DocumentKindAndCommentSurviveARoundTrip) {
         copy.GetComment(comment);
         EXPECT_STREQ("a \"quoted\" note", comment.GetText());
     }
+}
+
+/// The names of the scene's cameras list, in order.
+std::vector<std::string> CameraNames(TScene& scene) {
+    std::vector<std::string> names;
+    TString255 name;
+    for (int32_t i = 1; i <= scene.GetCameraCount(); ++i) {
+        scene.GetCamera(i)->GetName(name);
+        names.emplace_back(name.GetText());
+    }
+    return names;
+}
+
+TEST(SceneFile, CameraNamesAreListedByTheHeaderUntilTheBodyIsRead) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"3DC { CamL { CamN \"Front\" CamN \"Top view\" } }", {"Front", "Top view"}},
+        {"3DC { CamL { } }", {}},
+        {"3DC { CamL { note 5 CamN \"Side\" } }", {"Side"}},
+        // The body's tree replaces the header's names; a name in the tree block is kept.
+        {"3DC { CamL { CamN \"Old\" } } sc { tr { CamN \"Spare\" } }", {"Spare"}},
+    };
+    for (const Case& c : cases) {
+        TScene scene;
+        ReadScene(scene, c.text);
+        EXPECT_EQ(c.names, CameraNames(scene)) << c.text;
+    }
+}
+
+TEST(SceneFile, CamerasKeepTheirNamesThroughASaveAndARead) {
+    TScene scene;
+    MakeInstancedScene(scene);
+    for (const char* name : {"Front", "Crane shot"}) {
+        TCameraNode* camera = NewCameraNode(0);
+        camera->SetName(TString255(name));
+        TTreeItem::InsertChild(scene.GetTreeRoot(), camera);
+    }
+    ASSERT_EQ((std::vector<std::string>{"Front", "Crane shot"}), CameraNames(scene));
+    const std::string text = WriteScene(scene, 5);
+    TScene copy;
+    ReadScene(copy, text);
+    EXPECT_EQ((std::vector<std::string>{"Front", "Crane shot"}), CameraNames(copy))
+        << "each camera once, under its name";
+    // What the header alone tells of the file: the same names.
+    TScene header;
+    ReadScene(header, text.substr(0, text.find("\r\n}") + 3));
+    EXPECT_EQ((std::vector<std::string>{"Front", "Crane shot"}), CameraNames(header));
 }
 
 TEST(SceneFile, VersionDecidesEffectsBlockAndTable) {
