@@ -737,16 +737,16 @@ void TScene::AddPlaceholderCamera(TStream& stream) {
     TCameraNode* camera = NewCameraNode(0);
     camera->SetName(name);
     fCameras.Append(camera);
+    fPlaceholderCameras.Append(camera);
 }
 
 void TScene::ReleasePlaceholderCameras() {
-    // Only the header's placeholders go: cameras of a tree already in the scene stay listed
-    // until the tree they belong to is replaced.
-    for (int32_t i = fCameras.Count(); i >= 1; --i) {
-        TObjectNode* camera = GetCamera(i);
-        if (camera->IsInScene()) continue;
-        fCameras.DeleteAt(i);
+    // Only the read names go: the cameras of a tree stay listed until their tree is replaced.
+    for (int32_t i = 1; i <= fPlaceholderCameras.Count(); ++i) {
+        auto* camera = static_cast<TObjectNode*>(fPlaceholderCameras.At(i));
+        fCameras.Remove(camera);
         if (camera == fDefaultCamera) fDefaultCamera = nullptr;
         camera->Release();
     }
+    fPlaceholderCameras.RemoveAll();
 }

@@ -109,8 +109,7 @@ TScene::TScene() : fComment(new TString255), fRenderListLock(NewCriticalSection(
 TScene::~TScene() {
     ReleaseRenderList();
     ReleaseSharedServices();
-    // Placeholders read after the tree's cameras (a tree block's names) are the scene's own.
-    if (fCamerasAttached) ReleasePlaceholderCameras();
+    ReleasePlaceholderCameras();
     DisposeTree();
     for (int32_t i = 1; i <= fMasters.Count(); ++i) {
         auto* master = static_cast<TMaster*>(fMasters.At(i));
@@ -639,6 +638,7 @@ void TScene::GetDefaultCameraFrameRect(BBox2& rect) {
 void TScene::ReleaseCameraEntries() {
     for (int32_t i = 1; i <= fCameras.Count(); ++i) GetCamera(i)->Release();
     fCameras.RemoveAll();
+    fPlaceholderCameras.RemoveAll();
     fDefaultCamera = nullptr;
 }
 

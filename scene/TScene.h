@@ -360,6 +360,8 @@ private:
     TScene* fSettingsScene = nullptr;
     TPointerList fMasters;
     TPointerList fCameras;
+    /// The cameras list's placeholders (read names, not in the tree); not owned apart from it.
+    TPointerList fPlaceholderCameras;
     TPointerList fLights;
     TPointerList fObjects;
     TPointerList fCameraPositions;

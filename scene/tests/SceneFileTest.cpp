@@ -170,7 +170,7 @@ TEST(SceneFile, CamerasKeepTheirNamesThroughASaveAndARead) {
         << "each camera once, under its name";
     // What the header alone tells of the file: the same names.
     TScene header;
-    ReadScene(header, text.substr(0, text.find("\r\n}") + 3));
+    ReadScene(header, text.substr(0, text.find("reff {")));
     EXPECT_EQ((std::vector<std::string>{"Front", "Crane shot"}), CameraNames(header));
 }
 
