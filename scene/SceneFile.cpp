@@ -203,9 +203,10 @@ void TScene::WriteHeaderPart(TStream& stream, TTokenObject* preview) {
         if (kind.kind == fDocumentKind) WriteOSTypeToken(stream, 'kind', kind.code);
     EndTokenBlock(stream);
 
-    // FIXME: with the save-window-layout flag set, the current document-window layout is
-    // captured, written as 'wkmg' and kept (`SetWindowLayout`) once the document windows are
-    // reachable from the scene model.
+    if (fSaveWindowLayout) {
+        if (const TWindowLayoutHooks hooks = GetWindowLayoutHooks(); hooks.capture)
+            SetWindowLayout(hooks.capture(stream));
+    }
     if (fEffects) {
         if (version >= 4)
             fEffects->WriteBlock(stream, kRenderingEffectsBlockKey);
@@ -449,8 +450,10 @@ void TScene::ReadTopLevelItem(OSType key, TStream& stream) {
         ReadFilteredBlock('****', stream, SceneBlockContext(SceneBlock::ShadingOverrides));
         return;
     case 'wkmg':
-        // FIXME: the saved window layout is read and kept (`SetWindowLayout`) once the document
-        // windows are reachable from the scene model.
+        if (const TWindowLayoutHooks hooks = GetWindowLayoutHooks(); hooks.read) {
+            SetWindowLayout(hooks.read(stream));
+            return;
+        }
         [[fallthrough]];
     case 'prvw':
     default: {

@@ -27,7 +27,7 @@
 
 namespace {
 
-WindowLayoutDisposer gWindowLayoutDisposer = nullptr;
+TWindowLayoutHooks gWindowLayoutHooks;
 TRenderListHooks gRenderListHooks;
 
 /// Half the edge of the default scene's root box.
@@ -86,10 +86,14 @@ void CombineWithRootPlacement(TSceneNode* root, TSceneNode* child) {
 
 } // namespace
 
-WindowLayoutDisposer SetWindowLayoutDisposer(WindowLayoutDisposer disposer) noexcept {
-    WindowLayoutDisposer previous = gWindowLayoutDisposer;
-    gWindowLayoutDisposer = disposer;
+TWindowLayoutHooks SetWindowLayoutHooks(TWindowLayoutHooks hooks) noexcept {
+    TWindowLayoutHooks previous = gWindowLayoutHooks;
+    gWindowLayoutHooks = hooks;
     return previous;
+}
+
+TWindowLayoutHooks GetWindowLayoutHooks() noexcept {
+    return gWindowLayoutHooks;
 }
 
 TRenderListHooks SetRenderListHooks(TRenderListHooks hooks) noexcept {
@@ -123,7 +127,7 @@ TScene::~TScene() {
     fCameraPositions.RemoveAll();
     if (!fCamerasAttached) ReleaseCameraEntries();
     delete fComment;
-    if (fWindowLayout && gWindowLayoutDisposer) gWindowLayoutDisposer(fWindowLayout);
+    if (fWindowLayout && gWindowLayoutHooks.dispose) gWindowLayoutHooks.dispose(fWindowLayout);
     DisposeCriticalSection(fRenderListLock);
     DeleteNativeWrapper(fMasterInterface);
 }
@@ -711,8 +715,8 @@ void TScene::GetComment(TString& comment) const {
 }
 
 void TScene::SetWindowLayout(TWindowLayout* layout) {
-    if (fWindowLayout && fWindowLayout != layout && gWindowLayoutDisposer)
-        gWindowLayoutDisposer(fWindowLayout);
+    if (fWindowLayout && fWindowLayout != layout && gWindowLayoutHooks.dispose)
+        gWindowLayoutHooks.dispose(fWindowLayout);
     fWindowLayout = layout;
 }
 

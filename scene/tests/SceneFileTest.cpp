@@ -3,6 +3,8 @@
 
 #include "foundation/TCountingStream.h"
 #include "foundation/TMemoryStream.h"
+#include "foundation/TTokenObject.h"
+#include "foundation/TokenText.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "scene/NewMaster.h"
 #include "scene/SceneFileVersion.h"
@@ -14,8 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+/// The test's window layout record: the number of the capture that made it.
+struct TWindowLayout {
+    int32_t capture = 0;
+};
 
 namespace SceneFileTestFile {
 
@@ -172,6 +180,91 @@ TEST(SceneFile, CamerasKeepTheirNamesThroughASaveAndARead) {
     TScene header;
     ReadScene(header, text.substr(0, text.find("reff {")));
     EXPECT_EQ((std::vector<std::string>{"Front", "Crane shot"}), CameraNames(header));
+}
+
+/// A 'wkmg' block holding one number, as the window side writes and reads its layouts.
+class LayoutBlock final : public TTokenObject {
+public:
+    bool ReadToken(OSType key, TStream& stream) override {
+        if (key != 'capt') return TTokenObject::ReadToken(key, stream);
+        capture = ReadIntToken(stream);
+        return true;
+    }
+    void WriteTokens(TStream& stream) override { WriteIntToken(stream, 'capt', capture); }
+    int32_t capture = 0;
+};
+
+int32_t gLayoutCaptures = 0;
+
+/// Window layout hooks that number each capture, installed while it lives; `read` false: no
+/// read hook.
+class LayoutHooks {
+public:
+    explicit LayoutHooks(bool read = true) {
+        gLayoutCaptures = 0;
+        TWindowLayoutHooks hooks;
+        hooks.capture = [](TStream& stream) {
+            LayoutBlock block;
+            block.capture = ++gLayoutCaptures;
+            block.WriteBlock(stream, 'wkmg');
+            return new TWindowLayout{block.capture};
+        };
+        if (read)
+            hooks.read = [](TStream& stream) {
+                LayoutBlock block;
+                block.ReadBlock(stream);
+                return new TWindowLayout{block.capture};
+            };
+        hooks.dispose = [](TWindowLayout* layout) { delete layout; };
+        fPrevious = SetWindowLayoutHooks(hooks);
+    }
+    ~LayoutHooks() { SetWindowLayoutHooks(fPrevious); }
+    LayoutHooks(const LayoutHooks&) = delete;
+    LayoutHooks& operator=(const LayoutHooks&) = delete;
+
+private:
+    TWindowLayoutHooks fPrevious;
+};
+
+TEST(SceneFile, TheWindowLayoutIsCapturedWhenSavedAndKeptWhenRead) {
+    LayoutHooks hooks;
+    TScene scene;
+    scene.SetComment(TString255("laid out"));
+    const std::string text = WriteScene(scene, 5);
+    ASSERT_TRUE(Holds(text, "wkmg")) << text;
+    EXPECT_LT(text.find("wkmg"), text.find("reff")) << "after the header, before the effects";
+    ASSERT_NE(nullptr, scene.GetWindowLayout()) << "the written layout is the scene's";
+    EXPECT_EQ(1, scene.GetWindowLayout()->capture);
+
+    TScene copy;
+    ReadScene(copy, text);
+    ASSERT_NE(nullptr, copy.GetWindowLayout()) << "the read layout is kept for the document";
+    EXPECT_EQ(1, copy.GetWindowLayout()->capture);
+    TString255 comment;
+    copy.GetComment(comment);
+    EXPECT_STREQ("laid out", comment.GetText()) << "the rest of the file is read after it";
+}
+
+TEST(SceneFile, NoLayoutIsWrittenWhenTheSceneSavesNoneAndAnUnreadOneIsSkipped) {
+    std::string withLayout;
+    {
+        LayoutHooks hooks;
+        TScene scene;
+        scene.SetSaveWindowLayout(false);
+        EXPECT_FALSE(Holds(WriteScene(scene, 5), "wkmg"));
+        EXPECT_EQ(0, gLayoutCaptures);
+        EXPECT_EQ(nullptr, scene.GetWindowLayout());
+        scene.SetSaveWindowLayout(true);
+        scene.SetComment(TString255("after"));
+        withLayout = WriteScene(scene, 5);
+    }
+    LayoutHooks withoutRead(false);
+    TScene copy;
+    ReadScene(copy, withLayout);
+    EXPECT_EQ(nullptr, copy.GetWindowLayout());
+    TString255 comment;
+    copy.GetComment(comment);
+    EXPECT_STREQ("after", comment.GetText());
 }
 
 TEST(SceneFile, VersionDecidesEffectsBlockAndTable) {
