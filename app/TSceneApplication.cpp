@@ -7,6 +7,7 @@
 #include "app/PreferencesDialog.h"
 #include "app/ProgramCommandNames.h"
 #include "app/SceneOps.h"
+#include "app/SceneWindowLayout.h"
 #include "app/ShaderEditorAccess.h"
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
@@ -354,6 +355,7 @@ void TSceneApplication::InitializeSteps() {
     Register("GetToolbarList", [] { (void)GetToolbarList(); });
     Register("InitDocking", [] { InitDocking(); });
     InitWorkspaceManager();
+    InstallSceneWindowLayoutHooks();
     Register("MakeToolbarFromResource 9500", [] { (void)::MakeToolWindow(kMainToolbar); });
 
     // 12. The extension folder below the program's.
@@ -876,14 +878,17 @@ KWindow* TSceneApplication::OpenSavedWindow(KContentHandler* document, OSType ki
     ModuleBase* hierarchy = nullptr;
     for (int32_t i = 1; i <= windows.Count(); ++i) {
         ModuleBase* module = manager->FindModuleOfWindow(static_cast<KWindow*>(windows.At(i)));
-        if (module && module->GetModuleInfo() && module->GetModuleInfo()->GetID() == kHierarchyWindowKind) {
+        if (module && module->GetModuleInfo() &&
+            module->GetModuleInfo()->GetID() == ModuleFamilyOfWindowKind(kHierarchyWindowKind)) {
             hierarchy = module;
             object = manager->GetModuleObject(module);
             break;
         }
     }
     TModuleRequest request;
-    request.family = kind;
+    // A recorded kind names its module's family; other saved kinds are families themselves.
+    const OSType family = ModuleFamilyOfWindowKind(kind);
+    request.family = family ? family : kind;
     request.location = {.h = rect.left, .v = rect.top};
     request.size = {.h = int16_t(rect.right - rect.left), .v = int16_t(rect.bottom - rect.top)};
     switch (kind) {

@@ -25,6 +25,7 @@
 // document manager's block 'Prfs' and the render queue.
 #pragma once
 
+#include "app/DocumentWindowKinds.h"
 #include "components/RequiredComponents.h"
 #include "framework/KFileType.h"
 #include "image_module/TTessikApplication.h"
@@ -137,8 +138,7 @@ constexpr OSType kNativeImporterId = 'vtl3', kFormerNativeImporterId = 'vtl4';
 constexpr OSType kOpenNodeInNewWindowMessage = 'oneC';
 constexpr OSType kAlignmentWindowKind = 'AlWi', kCameraWindowKind = 'CaWi', kFindWindowKind = 'FiWi',
                  kNumericalWindowKind = 'NuWi',
-                 kPropertiesPaletteKind = 'PPWi', kHierarchyWindowKind = 'HieG', kPerspectiveWindowKind = 'PeRs',
-                 kShaderEditorKind = 'shed';
+                 kPropertiesPaletteKind = 'PPWi', kShaderEditorKind = 'shed';
 /// The tools whose drag makes a new object: the creation tools and two more.
 constexpr int16_t kFirstCreationTool = 15000, kLastCreationTool = 16000;
 constexpr int16_t kNewObjectDragTools[] = {9432, 9433};
@@ -333,8 +333,9 @@ public:
 
     /// The window of a saved window kind at `rect` (its top-left the location, its height and
     /// width the size): 'AlWi', 'CaWi', 'FiWi' and 'PPWi' the document manager's floating
-    /// window (made when needed; `floating` 1); 'HieG' a hierarchy window, on the object of the
-    /// first 'HieG' window of `windows` when a document is given (`floating` 0); 'shed' the
+    /// window (made when needed; `floating` 1); 'HieG' a hierarchy window ('hier'), on the object
+    /// of the first hierarchy window of `windows` when a document is given (`floating` 0); 'PeRs'
+    /// a new 3D window on that object, opened through that hierarchy (`floating` 0); 'shed' the
     /// shader editor (`floating` 1). Null for other kinds, and without a document manager.
     KWindow* OpenSavedWindow(KContentHandler* document, OSType kind, const Rect16& rect, uint8_t& floating,
                              const TPointerList& windows);

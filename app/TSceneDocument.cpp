@@ -3,6 +3,7 @@
 // closing and reverting, and the render and playback commands.
 #include "app/TSceneDocument.h"
 
+#include "app/SceneWindowLayout.h"
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
@@ -430,9 +431,10 @@ void TSceneDocument::OpenWindows() {
         }
     }
 
-    // 6. The window layout: the scene's saved workspace serves this opening only.
-    // FIXME: the scene's saved workspace is applied once the scene reader keeps one.
-    if (KWorkspaceManager* workspaces = GetWorkspaceManager()) workspaces->ApplyDocumentWorkspace(this, nullptr);
+    // 6. The window layout: the scene's saved workspace, else "Default Document"; the saved one
+    // serves this opening only.
+    if (KWorkspaceManager* workspaces = GetWorkspaceManager())
+        workspaces->ApplyDocumentWorkspace(this, GetLayoutWorkspace(fScene->GetWindowLayout()));
     fScene->SetWindowLayout(nullptr);
 
     // 7. The document opens unchanged.
@@ -484,7 +486,7 @@ void TSceneDocument::Close() {
     std::vector<KWindow*> windows;
     for (int32_t i = 1; i <= fWindows.Count(); ++i) windows.push_back(WindowAt(fWindows, i));
     for (KWindow* window : windows)
-        if (ModuleFamilyOf(window) == kPerspectiveWindowFamily && !window->IsMainWindow()) {
+        if (ModuleFamilyOf(window) == ModuleFamilyOfWindowKind(kPerspectiveWindowKind) && !window->IsMainWindow()) {
             window->Close();
             std::erase(windows, window);
         }
@@ -496,7 +498,7 @@ void TSceneDocument::Close() {
     // 7. The others: hierarchy windows that are not main go without closing.
     for (KWindow* window : windows) {
         if (fWindows.IndexOf(window) == 0) continue; // went with an earlier one
-        if (ModuleFamilyOf(window) == kHierarchyWindowFamily && !window->IsMainWindow())
+        if (ModuleFamilyOf(window) == ModuleFamilyOfWindowKind(kHierarchyWindowKind) && !window->IsMainWindow())
             delete window;
         else
             window->Close();

@@ -9,6 +9,7 @@
 // scene stays alive until they let go. Main thread.
 #pragma once
 
+#include "app/DocumentWindowKinds.h"
 #include "foundation/Rect16.h"
 #include "framework/KFileDocument.h"
 #include "rendering/TRenderSettingsLibrary.h"
@@ -45,11 +46,9 @@ constexpr int32_t kUntoldDocumentChange = 9480;
 /// The thumbnail: its side in pixels, the renderer that draws it.
 constexpr int16_t kThumbnailSize = 64;
 constexpr OSType kThumbnailRenderer = 'abRT';
-/// Module families the document opens: the 3D window, the organisers, and the kind of module
-/// windows opened with every scene.
-constexpr OSType kPerspectiveModule = 'pers', kHierarchyModule = 'hier', kTimeLineModule = 'tlin';
-/// Window module families `Close` treats apart.
-constexpr OSType kPerspectiveWindowFamily = 'PeRs', kHierarchyWindowFamily = 'HieG';
+/// The time line, the other organiser the document opens (the 3D window's and the hierarchy's
+/// families are in the window kinds' table).
+constexpr OSType kTimeLineModule = 'tlin';
 
 /// The family the program opens for a document's list window: 'hier' or 'tlin'. The scene
 /// document sets it from the hierarchy's stored display mode (`ListWindowFamilyFromPrefs`); the

@@ -1,6 +1,7 @@
 // app/TShellWindow.cpp - the window of every window module.
 #include "app/TShellWindow.h"
 
+#include "app/DocumentWindowKinds.h"
 #include "app/TDocumentManager.h"
 #include "components/ModuleBase.h"
 #include "components/ModuleInfo.h"
@@ -189,6 +190,11 @@ void TShellWindow::WriteWindowData(TStream& stream) {
 uint32_t TShellWindow::GetModuleFamily() {
     TModuleInfo* info = fOwner ? fOwner->GetModuleInfo() : nullptr;
     return info ? info->GetID() : 0;
+}
+
+OSType TShellWindow::GetWindowID() {
+    const OSType kind = WindowKindOfModuleFamily(GetModuleFamily());
+    return kind ? kind : KWindow::GetWindowID();
 }
 
 KCommandHandler* TShellWindow::GetCommandHandler() {

@@ -84,6 +84,9 @@ public:
 
     /// The module's family (its descriptor's component id); 0 without module or descriptor.
     virtual uint32_t GetModuleFamily();
+    /// The kind a document records for the window when its module's family has one ('PeRs' for
+    /// the 3D window, 'HieG' for the hierarchy); else the window's own id.
+    OSType GetWindowID() override;
     /// Where the module posts its commands (`ModuleBase::GetCommandHandler`); the window's next
     /// handler without module.
     virtual KCommandHandler* GetCommandHandler();

@@ -20,6 +20,7 @@
 #include "scene/RenderSessionHooks.h"
 #include "scene/SceneFileVersion.h"
 #include "scene/TAnimatableComponent.h"
+#include "scene/TCameraNode.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
@@ -49,7 +50,7 @@ struct DocumentKindCode {
 constexpr DocumentKindCode kDocumentKindCodes[] = {{1, 'scn '}, {2, 'obj '}, {3, 'litd'}, {4, 'camd'}};
 
 /// What a filtered block of the scene holds; handed to `ReadFilteredToken` as its context.
-enum class SceneBlock : uint8_t { Masters, Tree, CameraPositions, ShadingOverrides };
+enum class SceneBlock : uint8_t { Masters, Tree, CameraPositions, ShadingOverrides, CameraNames };
 
 void* SceneBlockContext(const SceneBlock& block) {
     return const_cast<SceneBlock*>(&block);
@@ -202,9 +203,10 @@ void TScene::WriteHeaderPart(TStream& stream, TTokenObject* preview) {
         if (kind.kind == fDocumentKind) WriteOSTypeToken(stream, 'kind', kind.code);
     EndTokenBlock(stream);
 
-    // FIXME: with the save-window-layout flag set, the current document-window layout is
-    // captured, written as 'wkmg' and kept (`SetWindowLayout`) once the document windows are
-    // reachable from the scene model.
+    if (fSaveWindowLayout) {
+        if (const TWindowLayoutHooks hooks = GetWindowLayoutHooks(); hooks.capture)
+            SetWindowLayout(hooks.capture(stream));
+    }
     if (fEffects) {
         if (version >= 4)
             fEffects->WriteBlock(stream, kRenderingEffectsBlockKey);
@@ -448,8 +450,10 @@ void TScene::ReadTopLevelItem(OSType key, TStream& stream) {
         ReadFilteredBlock('****', stream, SceneBlockContext(SceneBlock::ShadingOverrides));
         return;
     case 'wkmg':
-        // FIXME: the saved window layout is read and kept (`SetWindowLayout`) once the document
-        // windows are reachable from the scene model.
+        if (const TWindowLayoutHooks hooks = GetWindowLayoutHooks(); hooks.read) {
+            SetWindowLayout(hooks.read(stream));
+            return;
+        }
         [[fallthrough]];
     case 'prvw':
     default: {
@@ -516,9 +520,7 @@ void TScene::ReadHeader(TStream& stream) {
 void TScene::ReadHeaderItem(OSType key, TStream& stream) {
     switch (key) {
     case 'CamL':
-        // FIXME: each 'CamN' element makes a placeholder camera node carrying its name, appended
-        // to the cameras list, once camera nodes exist; until then the names are passed over.
-        SkipTokenValue(stream);
+        ReadFilteredBlock('****', stream, SceneBlockContext(SceneBlock::CameraNames));
         return;
     case 'ambR':
     case 'ambG':
@@ -628,13 +630,18 @@ void TScene::ReadFilteredToken(OSType key, TStream& stream, void* context) {
         ReadMasterElement(key, stream);
         return;
     case SceneBlock::Tree:
-        if (key == 'gr  ') {
+        if (key == 'gr  ')
             ReadTreeRoot(stream);
-        } else {
-            // FIXME: 'CamN' elements make placeholder cameras as in the header once camera nodes
-            // exist.
+        else if (key == 'CamN')
+            AddPlaceholderCamera(stream);
+        else
             SkipTokenValue(stream);
-        }
+        return;
+    case SceneBlock::CameraNames:
+        if (key == 'CamN')
+            AddPlaceholderCamera(stream);
+        else
+            SkipTokenValue(stream);
         return;
     case SceneBlock::CameraPositions: {
         auto* position = new TCameraPosition;
@@ -728,14 +735,21 @@ void TScene::ReadShadingOverride(TStream& stream) {
     });
 }
 
+void TScene::AddPlaceholderCamera(TStream& stream) {
+    const TString255 name(ReadStringToken(stream));
+    TCameraNode* camera = NewCameraNode(0);
+    camera->SetName(name);
+    fCameras.Append(camera);
+    fPlaceholderCameras.Append(camera);
+}
+
 void TScene::ReleasePlaceholderCameras() {
-    // Only the header's placeholders go: cameras of a tree already in the scene stay listed
-    // until the tree they belong to is replaced.
-    for (int32_t i = fCameras.Count(); i >= 1; --i) {
-        TObjectNode* camera = GetCamera(i);
-        if (camera->IsInScene()) continue;
-        fCameras.DeleteAt(i);
+    // Only the read names go: the cameras of a tree stay listed until their tree is replaced.
+    for (int32_t i = 1; i <= fPlaceholderCameras.Count(); ++i) {
+        auto* camera = static_cast<TObjectNode*>(fPlaceholderCameras.At(i));
+        fCameras.Remove(camera);
         if (camera == fDefaultCamera) fDefaultCamera = nullptr;
         camera->Release();
     }
+    fPlaceholderCameras.RemoveAll();
 }

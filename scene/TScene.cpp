@@ -28,7 +28,7 @@
 
 namespace {
 
-WindowLayoutDisposer gWindowLayoutDisposer = nullptr;
+TWindowLayoutHooks gWindowLayoutHooks;
 TRenderListHooks gRenderListHooks;
 
 /// Half the edge of the default scene's root box.
@@ -87,10 +87,14 @@ void CombineWithRootPlacement(TSceneNode* root, TSceneNode* child) {
 
 } // namespace
 
-WindowLayoutDisposer SetWindowLayoutDisposer(WindowLayoutDisposer disposer) noexcept {
-    WindowLayoutDisposer previous = gWindowLayoutDisposer;
-    gWindowLayoutDisposer = disposer;
+TWindowLayoutHooks SetWindowLayoutHooks(TWindowLayoutHooks hooks) noexcept {
+    TWindowLayoutHooks previous = gWindowLayoutHooks;
+    gWindowLayoutHooks = hooks;
     return previous;
+}
+
+TWindowLayoutHooks GetWindowLayoutHooks() noexcept {
+    return gWindowLayoutHooks;
 }
 
 TRenderListHooks SetRenderListHooks(TRenderListHooks hooks) noexcept {
@@ -110,6 +114,7 @@ TScene::TScene() : fComment(new TString255), fRenderListLock(NewCriticalSection(
 TScene::~TScene() {
     ReleaseRenderList();
     ReleaseSharedServices();
+    ReleasePlaceholderCameras();
     DisposeTree();
     for (int32_t i = 1; i <= fMasters.Count(); ++i) {
         auto* master = static_cast<TMaster*>(fMasters.At(i));
@@ -123,7 +128,7 @@ TScene::~TScene() {
     fCameraPositions.RemoveAll();
     if (!fCamerasAttached) ReleaseCameraEntries();
     delete fComment;
-    if (fWindowLayout && gWindowLayoutDisposer) gWindowLayoutDisposer(fWindowLayout);
+    if (fWindowLayout && gWindowLayoutHooks.dispose) gWindowLayoutHooks.dispose(fWindowLayout);
     DisposeCriticalSection(fRenderListLock);
     DeleteNativeWrapper(fMasterInterface);
 }
@@ -641,6 +646,7 @@ void TScene::GetDefaultCameraFrameRect(BBox2& rect) {
 void TScene::ReleaseCameraEntries() {
     for (int32_t i = 1; i <= fCameras.Count(); ++i) GetCamera(i)->Release();
     fCameras.RemoveAll();
+    fPlaceholderCameras.RemoveAll();
     fDefaultCamera = nullptr;
 }
 
@@ -713,8 +719,8 @@ void TScene::GetComment(TString& comment) const {
 }
 
 void TScene::SetWindowLayout(TWindowLayout* layout) {
-    if (fWindowLayout && fWindowLayout != layout && gWindowLayoutDisposer)
-        gWindowLayoutDisposer(fWindowLayout);
+    if (fWindowLayout && fWindowLayout != layout && gWindowLayoutHooks.dispose)
+        gWindowLayoutHooks.dispose(fWindowLayout);
     fWindowLayout = layout;
 }
 

@@ -35,10 +35,21 @@ class TTimeManager;
 /// The saved document-window layout of a scene file (kept opaque here: the window side makes,
 /// reads and destroys it).
 struct TWindowLayout;
-/// Destroys a window layout record; installed by the window side. Null: records are not freed.
-using WindowLayoutDisposer = void (*)(TWindowLayout* layout);
-/// Installs the disposer; answers the previous one. Main thread.
-WindowLayoutDisposer SetWindowLayoutDisposer(WindowLayoutDisposer disposer) noexcept;
+/// What the scene asks of the window side for its saved layout; installed by the window side.
+/// Without `capture` a scene is written without layout, without `read` a saved one is skipped,
+/// without `dispose` records are not freed.
+struct TWindowLayoutHooks {
+    /// Captures the layout of the open document windows, writes it as a 'wkmg' block and
+    /// answers the record (the caller's).
+    TWindowLayout* (*capture)(TStream& stream) = nullptr;
+    /// Reads the value of a 'wkmg' key into a new record (the caller's); null when it holds none.
+    TWindowLayout* (*read)(TStream& stream) = nullptr;
+    /// Destroys a record.
+    void (*dispose)(TWindowLayout* layout) = nullptr;
+};
+/// Installs the hooks; answers the previous ones. Main thread.
+TWindowLayoutHooks SetWindowLayoutHooks(TWindowLayoutHooks hooks) noexcept;
+TWindowLayoutHooks GetWindowLayoutHooks() noexcept;
 
 /// What the scene asks of the render subsystem for its render list: a maker (one reference for
 /// the caller) and the release of that reference. Installed by rendering; without it a scene
@@ -338,6 +349,8 @@ private:
     void ReadMasterElement(OSType key, TStream& stream);
     void ReadTreeRoot(TStream& stream);
     void ReadShadingOverride(TStream& stream);
+    /// A 'CamN' value: a camera node carrying only the read name, appended to the cameras list.
+    void AddPlaceholderCamera(TStream& stream);
     void ReleasePlaceholderCameras();
     /// Takes every node below the tree root out of the scene and disposes it; the masters that
     /// leave the list with them are released.
@@ -358,6 +371,8 @@ private:
     TScene* fSettingsScene = nullptr;
     TPointerList fMasters;
     TPointerList fCameras;
+    /// The cameras list's placeholders (read names, not in the tree); not owned apart from it.
+    TPointerList fPlaceholderCameras;
     TPointerList fLights;
     TPointerList fObjects;
     TPointerList fCameraPositions;

@@ -148,7 +148,7 @@ TWizardInfo* FindTestWizard(OSType category, OSType kind) {
     return category == kSceneWizardCategory && kind == kSceneWizardKind ? gSceneWizard : nullptr;
 }
 
-/// The application on the screen with the listening modules' families 'HieG' and 'test', three
+/// The application on the screen with the listening modules' families 'hier' and 'test', three
 /// families with preferences ('Alph' and 'Gamm' with a pane view, 'Beta' without) and three
 /// preference entries ('EntA' and 'EntC' with a map and a pane view, 'EntB' without a map); no
 /// scene wizard; the Win32 look ('WINr').

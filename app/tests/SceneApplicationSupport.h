@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/ComponentPages.h"
+#include "app/DocumentWindowKinds.h"
 #include "app/GeneralPages.h"
 #include "app/MappingPage.h"
 #include "app/NodeDataPages.h"
@@ -92,7 +93,7 @@ private:
 /// document manager and module families of the listening module.
 class SceneApplicationWindows : public testing::Test {
 protected:
-    explicit SceneApplicationWindows(std::initializer_list<OSType> families = {'HieG', 'test'},
+    explicit SceneApplicationWindows(std::initializer_list<OSType> families = {kHierarchyModule, 'test'},
                                      std::function<KApplication*()> make = {})
         : fWorld([make] {
               KWinPlatform system;

@@ -996,6 +996,11 @@ TEST_F(SceneApplicationWindows, SavedWindowsReopenByTheirKind) {
     KWindow* hierarchy = Keep(Application().OpenSavedWindow(nullptr, 'HieG', saved, floating, none));
     ASSERT_NE(nullptr, hierarchy);
     EXPECT_EQ(0, floating);
+    // The recorded kind opens the module family 'hier', whose window records itself as 'HieG'.
+    ModuleBase* module = fManager->FindModuleOfWindow(hierarchy);
+    ASSERT_NE(nullptr, module);
+    EXPECT_EQ(kHierarchyModule, module->GetModuleInfo()->GetID());
+    EXPECT_EQ(OSType('HieG'), hierarchy->GetWindowID());
     const Rect32 frame = hierarchy->GetFrame();
     EXPECT_EQ(saved.top, frame.top);
     EXPECT_EQ(saved.left, frame.left);
@@ -1084,7 +1089,9 @@ TEST_F(SceneApplicationWindows, WithTheNewSceneWindowOffANewSceneIsMadeAtOnce) {
     auto* scene = dynamic_cast<TSceneDocument*>(Application().GetMostRecentDocument());
     ASSERT_NE(nullptr, scene);
     EXPECT_EQ(1, Application().GetDocuments().Count());
-    EXPECT_EQ(nullptr, Application().GetFrontModalWindow()) << "nothing asked";
+    // The front window, when there is one, is the new scene's own (its organiser): no dialog.
+    KWindow* front = Application().GetFrontModalWindow();
+    EXPECT_TRUE(!front || front->GetDocument() == scene) << "nothing asked";
     scene->CloseAndFree();
     EXPECT_EQ(0, Application().GetDocuments().Count());
 }

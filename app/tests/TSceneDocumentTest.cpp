@@ -12,6 +12,7 @@
 #define TESSERA_TEST_PLUGIN_FOLDER TESSERA_PROGRAM_FOLDER "/Plug-Ins"
 #endif
 
+#include "app/SceneWindowLayout.h"
 #include "app/ShellRegistrations.h"
 #include "app/TDocumentManager.h"
 #include "app/TSceneApplication.h"
@@ -26,6 +27,7 @@
 #include "components/tests/ModuleTestSupport.h"
 #include "components/tests/ProgramResourcesFixture.h"
 #include "components/tests/TestPlugInObject.h"
+#include "controls/KWorkspace.h"
 #include "extension_api/HostDocumentHooks.h"
 #include "extension_api/tests/ExtensionHostFixture.h"
 #include "foundation/Failure.h"
@@ -188,7 +190,7 @@ std::string ReadWhole(const std::string& path) {
 /// The program as its start-up leaves it for scene documents, on the headless platform: the
 /// program's resources, the families, the "SceneFiles" and "Cameras" modules, the test ray tracer
 /// 'abRT', scenes with render sessions, the application with its import and export lists and
-/// the document manager with the test modules of 'pers', 'hier', 'PeRs' and 'HieG'.
+/// the document manager with the test modules of 'pers' and 'hier'.
 class SceneDocuments : private extension_test::TInterfacesFirst, public ::testing::Test {
 protected:
     SceneDocuments() {
@@ -214,8 +216,6 @@ protected:
         fManager = std::make_unique<TDocumentManager>();
         fManager->AddModuleFamily(AddTestFamily(kPerspectiveModule, &NewTestModule<kPerspectiveModule>));
         fManager->AddModuleFamily(AddTestFamily(kHierarchyModule, &NewTestModule<kHierarchyModule>));
-        fManager->AddModuleFamily(AddTestFamily(kPerspectiveWindowFamily, &NewTestModule<kPerspectiveWindowFamily>));
-        fManager->AddModuleFamily(AddTestFamily(kHierarchyWindowFamily, &NewTestModule<kHierarchyWindowFamily>));
     }
     ~SceneDocuments() override {
         TPointerList& windows = GetWindowList();
@@ -673,21 +673,66 @@ TEST_F(SceneDocuments, CancellingTheSaveQuestionLeavesTheDocumentAndItsWindowsOp
     document->CloseAndFree();
 }
 
+/// The program's workspace manager and the scene's window layout hooks, while it lives.
+class ProgramWindowLayouts {
+public:
+    ProgramWindowLayouts() : fPrevious(SetWindowLayoutHooks({})) {
+        InitWorkspaceManager();
+        InstallSceneWindowLayoutHooks();
+    }
+    ~ProgramWindowLayouts() {
+        SetWindowLayoutHooks(fPrevious);
+        FreeWorkspaceManager();
+    }
+    ProgramWindowLayouts(const ProgramWindowLayouts&) = delete;
+    ProgramWindowLayouts& operator=(const ProgramWindowLayouts&) = delete;
+
+private:
+    TWindowLayoutHooks fPrevious;
+};
+
+TEST_F(SceneDocuments, ASavedSceneOpensAgainWithItsWindowsWhereTheyWere) {
+    ProgramWindowLayouts layouts;
+    BuildLists();
+    TSceneDocument* document = Open(Export(*MakeScene(true), "Laid.tsc"));
+    ASSERT_EQ(1u, WindowsOf(*document, kHierarchyModule).size());
+    ASSERT_EQ(1u, WindowsOf(*document, kPerspectiveModule).size());
+    KWindow* organiser = WindowsOf(*document, kHierarchyModule).front();
+    KWindow* view = WindowsOf(*document, kPerspectiveModule).front();
+    EXPECT_EQ(kHierarchyWindowKind, organiser->GetWindowID()) << "the kind the layout records";
+    EXPECT_EQ(kPerspectiveWindowKind, view->GetWindowID());
+    organiser->SetLocation({100, 40}, false);
+    organiser->SetSize({300, 220}, true);
+    view->SetLocation({90, 300}, false);
+    view->SetSize({400, 450}, true);
+    const Rect32 organiserFrame = organiser->GetFrame(), viewFrame = view->GetFrame();
+    const std::string path = Export(*document->GetScene(), "Moved.tsc");
+    document->CloseAndFree();
+
+    TSceneDocument* reopened = Open(path);
+    ASSERT_EQ(1u, WindowsOf(*reopened, kHierarchyModule).size()) << "the saved windows are the ones opened";
+    ASSERT_EQ(1u, WindowsOf(*reopened, kPerspectiveModule).size());
+    EXPECT_EQ(organiserFrame, WindowsOf(*reopened, kHierarchyModule).front()->GetFrame());
+    EXPECT_EQ(viewFrame, WindowsOf(*reopened, kPerspectiveModule).front()->GetFrame());
+    EXPECT_EQ(nullptr, reopened->GetScene()->GetWindowLayout()) << "the layout serves one opening";
+    reopened->CloseAndFree();
+}
+
 KWindow* gWatchedWindow = nullptr;
 
 TEST_F(SceneDocuments, DiscardingClosesThe3DWindowsFirstAndDeletesHierarchyWindowsWithoutClosing) {
     BuildLists();
     TSceneDocument* document = Open(Export(*MakeScene(true), "Discard.tsc"));
-    KWindow* extraView = OpenExtraWindow(*document, kPerspectiveWindowFamily);
-    OpenExtraWindow(*document, kHierarchyWindowFamily);
+    KWindow* extraView = OpenExtraWindow(*document, kPerspectiveModule);
+    OpenExtraWindow(*document, kHierarchyModule);
     document->Changed(5, nullptr);
     gLog.clear();
     gWatchedWindow = extraView;
     fPlatform.SetDialogItemHit(kDiscardChangesAnswer);
     document->CloseAndFree();
     EXPECT_FALSE(IsListedDocument(document));
-    EXPECT_EQ((std::vector<std::string>{"KILL hier", "KILL pers", "KILL HieG"}), gLog)
-        << "the organiser and 3D window are freed, the hierarchy window deleted";
+    EXPECT_EQ((std::vector<std::string>{"KILL hier", "KILL pers", "KILL hier"}), gLog)
+        << "the organiser and 3D window are freed, the other hierarchy window deleted";
     EXPECT_FALSE(extraView->IsVisible()) << "a 3D window that is not main is closed, not freed";
     EXPECT_EQ(1, GetWindowList().Count());
 }
@@ -719,7 +764,7 @@ TEST_F(SceneDocuments, RevertReopensTheFileAsANewDocumentAndClosesThisOne) {
 TEST_F(SceneDocuments, ASceneAModuleStillHoldsOutlivesItsDocument) {
     BuildLists();
     TSceneDocument* document = Open(Export(*MakeScene(true), "Held.tsc"));
-    KWindow* held = OpenExtraWindow(*document, kPerspectiveWindowFamily);
+    KWindow* held = OpenExtraWindow(*document, kPerspectiveModule);
     TTestModule* module = ModuleOf(held);
     ASSERT_NE(nullptr, module->fScene);
     document->CloseAndFree();

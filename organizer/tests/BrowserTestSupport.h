@@ -93,7 +93,7 @@ protected:
     BrowserWindows() { RegisterBrowserModule(); }
     /// With the application `make` answers (a subclass of `TSceneApplication`).
     explicit BrowserWindows(std::function<KApplication*()> make)
-        : SceneApplicationWindows({'HieG', 'test'}, std::move(make)) {
+        : SceneApplicationWindows({kHierarchyModule, 'test'}, std::move(make)) {
         RegisterBrowserModule();
     }
 

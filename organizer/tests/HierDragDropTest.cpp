@@ -460,7 +460,7 @@ class HierDropWindow : public app_test::SceneApplicationWindows {
 protected:
     HierDropWindow() : SceneApplicationWindows({'test'}) {
         std::vector<uint8_t> record =
-            component_test::MakeModuleRecord('modu', kHierarchyWindowKind, '****', 0, 0, 0);
+            component_test::MakeModuleRecord('modu', kHierarchyModule, '****', 0, 0, 0);
         record[140] = record[141] = 0;
         fManager->AddModuleFamily(
             AddModuleFromRecord(record, &NewHierModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
@@ -469,7 +469,7 @@ protected:
         c2 = fScene.AddGroup(g, "C2");
         x = fScene.AddGroup(fScene.Root(), "X");
         TModuleRequest request;
-        request.family = kHierarchyWindowKind;
+        request.family = kHierarchyModule;
         request.object = fScene.Root();
         request.location = {.h = 60, .v = 60};
         request.size = {.h = 320, .v = 260};

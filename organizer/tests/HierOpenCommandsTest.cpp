@@ -394,13 +394,13 @@ TEST(HierTreeWalks, InstancesAndSubtreesAreFound) {
 
 namespace {
 
-/// The program's screen with a family of listening 3D-view modules ('pers') and a hierarchy
-/// family under the saved window kind 'HieG' whose modules are hierarchy modules.
+/// The program's screen with a family of listening 3D-view modules ('pers') and the hierarchy
+/// family ('hier') of hierarchy modules.
 class RestoredWindows : public app_test::SceneApplicationWindows {
 protected:
     RestoredWindows() : SceneApplicationWindows({kPerspectiveModule}) {
         std::vector<uint8_t> record =
-            component_test::MakeModuleRecord('modu', kHierarchyWindowKind, '****', 0, 0, 0);
+            component_test::MakeModuleRecord('modu', kHierarchyModule, '****', 0, 0, 0);
         record[140] = record[141] = 0;
         fManager->AddModuleFamily(
             AddModuleFromRecord(record, &NewHierModule, nullptr, 300, nullptr, nullptr, nullptr, 0));
@@ -419,7 +419,7 @@ protected:
 
 TEST_F(RestoredWindows, ASaved3DWindowOpensTheHierarchysObjectInANewPerspectiveWindow) {
     TModuleRequest request;
-    request.family = kHierarchyWindowKind;
+    request.family = kHierarchyModule;
     request.object = fScene.Root();
     KWindow* hierarchy = Keep(fManager->OpenModuleWindow(request));
     ASSERT_NE(nullptr, hierarchy);

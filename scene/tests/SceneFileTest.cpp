@@ -3,9 +3,12 @@
 
 #include "foundation/TCountingStream.h"
 #include "foundation/TMemoryStream.h"
+#include "foundation/TTokenObject.h"
+#include "foundation/TokenText.h"
 #include "foundation/tests/support/ExpectFailure.h"
 #include "scene/NewMaster.h"
 #include "scene/SceneFileVersion.h"
+#include "scene/TCameraNode.h"
 #include "scene/TCameraPosition.h"
 #include "scene/TGroupNode.h"
 #include "scene/TObjectNode.h"
@@ -13,7 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+/// The test's window layout record: the number of the capture that made it.
+struct TWindowLayout {
+    int32_t capture = 0;
+};
 
 namespace SceneFileTestFile {
 
@@ -120,6 +130,141 @@ TEST(SceneFile, DocumentKindAndCommentSurviveARoundTrip) {
         copy.GetComment(comment);
         EXPECT_STREQ("a \"quoted\" note", comment.GetText());
     }
+}
+
+/// The names of the scene's cameras list, in order.
+std::vector<std::string> CameraNames(TScene& scene) {
+    std::vector<std::string> names;
+    TString255 name;
+    for (int32_t i = 1; i <= scene.GetCameraCount(); ++i) {
+        scene.GetCamera(i)->GetName(name);
+        names.emplace_back(name.GetText());
+    }
+    return names;
+}
+
+TEST(SceneFile, CameraNamesAreListedByTheHeaderUntilTheBodyIsRead) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"3DC { CamL { CamN \"Front\" CamN \"Top view\" } }", {"Front", "Top view"}},
+        {"3DC { CamL { } }", {}},
+        {"3DC { CamL { note 5 CamN \"Side\" } }", {"Side"}},
+        // The body's tree replaces the header's names; a name in the tree block is kept.
+        {"3DC { CamL { CamN \"Old\" } } sc { tr { CamN \"Spare\" } }", {"Spare"}},
+    };
+    for (const Case& c : cases) {
+        TScene scene;
+        ReadScene(scene, c.text);
+        EXPECT_EQ(c.names, CameraNames(scene)) << c.text;
+    }
+}
+
+TEST(SceneFile, CamerasKeepTheirNamesThroughASaveAndARead) {
+    TScene scene;
+    MakeInstancedScene(scene);
+    for (const char* name : {"Front", "Crane shot"}) {
+        TCameraNode* camera = NewCameraNode(0);
+        camera->SetName(TString255(name));
+        TTreeItem::InsertChild(scene.GetTreeRoot(), camera);
+    }
+    ASSERT_EQ((std::vector<std::string>{"Front", "Crane shot"}), CameraNames(scene));
+    const std::string text = WriteScene(scene, 5);
+    TScene copy;
+    ReadScene(copy, text);
+    EXPECT_EQ((std::vector<std::string>{"Front", "Crane shot"}), CameraNames(copy))
+        << "each camera once, under its name";
+    // What the header alone tells of the file: the same names.
+    TScene header;
+    ReadScene(header, text.substr(0, text.find("reff {")));
+    EXPECT_EQ((std::vector<std::string>{"Front", "Crane shot"}), CameraNames(header));
+}
+
+/// A 'wkmg' block holding one number, as the window side writes and reads its layouts.
+class LayoutBlock final : public TTokenObject {
+public:
+    bool ReadToken(OSType key, TStream& stream) override {
+        if (key != 'capt') return TTokenObject::ReadToken(key, stream);
+        capture = ReadIntToken(stream);
+        return true;
+    }
+    void WriteTokens(TStream& stream) override { WriteIntToken(stream, 'capt', capture); }
+    int32_t capture = 0;
+};
+
+int32_t gLayoutCaptures = 0;
+
+/// Window layout hooks that number each capture, installed while it lives; `read` false: no
+/// read hook.
+class LayoutHooks {
+public:
+    explicit LayoutHooks(bool read = true) {
+        gLayoutCaptures = 0;
+        TWindowLayoutHooks hooks;
+        hooks.capture = [](TStream& stream) {
+            LayoutBlock block;
+            block.capture = ++gLayoutCaptures;
+            block.WriteBlock(stream, 'wkmg');
+            return new TWindowLayout{block.capture};
+        };
+        if (read)
+            hooks.read = [](TStream& stream) {
+                LayoutBlock block;
+                block.ReadBlock(stream);
+                return new TWindowLayout{block.capture};
+            };
+        hooks.dispose = [](TWindowLayout* layout) { delete layout; };
+        fPrevious = SetWindowLayoutHooks(hooks);
+    }
+    ~LayoutHooks() { SetWindowLayoutHooks(fPrevious); }
+    LayoutHooks(const LayoutHooks&) = delete;
+    LayoutHooks& operator=(const LayoutHooks&) = delete;
+
+private:
+    TWindowLayoutHooks fPrevious;
+};
+
+TEST(SceneFile, TheWindowLayoutIsCapturedWhenSavedAndKeptWhenRead) {
+    LayoutHooks hooks;
+    TScene scene;
+    scene.SetComment(TString255("laid out"));
+    const std::string text = WriteScene(scene, 5);
+    ASSERT_TRUE(Holds(text, "wkmg")) << text;
+    EXPECT_LT(text.find("wkmg"), text.find("reff")) << "after the header, before the effects";
+    ASSERT_NE(nullptr, scene.GetWindowLayout()) << "the written layout is the scene's";
+    EXPECT_EQ(1, scene.GetWindowLayout()->capture);
+
+    TScene copy;
+    ReadScene(copy, text);
+    ASSERT_NE(nullptr, copy.GetWindowLayout()) << "the read layout is kept for the document";
+    EXPECT_EQ(1, copy.GetWindowLayout()->capture);
+    TString255 comment;
+    copy.GetComment(comment);
+    EXPECT_STREQ("laid out", comment.GetText()) << "the rest of the file is read after it";
+}
+
+TEST(SceneFile, NoLayoutIsWrittenWhenTheSceneSavesNoneAndAnUnreadOneIsSkipped) {
+    std::string withLayout;
+    {
+        LayoutHooks hooks;
+        TScene scene;
+        scene.SetSaveWindowLayout(false);
+        EXPECT_FALSE(Holds(WriteScene(scene, 5), "wkmg"));
+        EXPECT_EQ(0, gLayoutCaptures);
+        EXPECT_EQ(nullptr, scene.GetWindowLayout());
+        scene.SetSaveWindowLayout(true);
+        scene.SetComment(TString255("after"));
+        withLayout = WriteScene(scene, 5);
+    }
+    LayoutHooks withoutRead(false);
+    TScene copy;
+    ReadScene(copy, withLayout);
+    EXPECT_EQ(nullptr, copy.GetWindowLayout());
+    TString255 comment;
+    copy.GetComment(comment);
+    EXPECT_STREQ("after", comment.GetText());
 }
 
 TEST(SceneFile, VersionDecidesEffectsBlockAndTable) {

@@ -754,8 +754,8 @@ std::vector<TWindowLayout*> gDisposedLayouts;
 
 TEST(TScene, AReplacedOrLeftWindowLayoutIsDestroyed) {
     gDisposedLayouts.clear();
-    const WindowLayoutDisposer previous =
-        SetWindowLayoutDisposer([](TWindowLayout* layout) { gDisposedLayouts.push_back(layout); });
+    const TWindowLayoutHooks previous =
+        SetWindowLayoutHooks({.dispose = [](TWindowLayout* layout) { gDisposedLayouts.push_back(layout); }});
     int first = 0, second = 0;
     auto* a = reinterpret_cast<TWindowLayout*>(&first);
     auto* b = reinterpret_cast<TWindowLayout*>(&second);
@@ -767,7 +767,7 @@ TEST(TScene, AReplacedOrLeftWindowLayoutIsDestroyed) {
         EXPECT_EQ(b, scene.GetWindowLayout());
     }
     EXPECT_EQ((std::vector<TWindowLayout*>{a, b}), gDisposedLayouts);
-    SetWindowLayoutDisposer(previous);
+    SetWindowLayoutHooks(previous);
 }
 
 class SceneRenderingProbe final : public KRenderingProbe {
