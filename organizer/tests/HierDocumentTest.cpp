@@ -20,7 +20,7 @@
 #include "organizer/hierarchy/HierNodeCommands.h"
 #include "organizer/hierarchy/HierPrefs.h"
 #include "organizer/tests/HierTestSupport.h"
-#include "scene/TLightComponent.h"
+#include "scene/tests/LightTypeSupport.h"
 #include "scene/TLightNode.h"
 #include "scene/TTimeManager.h"
 
@@ -42,9 +42,7 @@ protected:
     HierDocuments() : SceneApplicationWindows({kPerspectiveModule, kTimeLineModule}) {
         extension_test::RegisterModuleFamilies(*GetComponentRegistry());
         // The distant light the insertions use; no lights module is scanned here.
-        GetComponentRegistry()->AddBuiltInComponent(
-            kLightFamily, "Light", 'dist', [](TComponentInfo*) -> TExternalComponent* { return new TLightComponent; },
-            nullptr, nullptr, 0);
+        light_test::OfferLightType(*GetComponentRegistry(), 'dist');
         InitMenus(); // the popup set, made before the registrations at start-up
         RegisterHierarchyModule();
         GetHierModuleInfo()->ReadDefaultPrefs(); // as the document manager's defaults read them

@@ -31,6 +31,7 @@
 #include "scene/TObjectNode.h"
 #include "scene/TSelectionPlacement.h"
 #include "scene/TTransform.h"
+#include "scene/tests/LightTypeSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -516,6 +517,8 @@ TEST_F(EditCommands, ANewLightComesLastUnderTheShownRootWithTheScenesNextNameAnd
     TScene probe;
     TString255 expected;
     for (int32_t i = 0; i <= scene.Scene().GetLightCounter(); ++i) probe.NextLightName(expected);
+    // A light is made only of a type a module offers.
+    const light_test::ScopedLightType spot('spot');
     Select({a});
     EXPECT_TRUE(hier.Module().DoCommand(HierCommand::kNewLight));
     world.Application().ProcessQueuedEvents();

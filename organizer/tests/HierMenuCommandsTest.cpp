@@ -34,7 +34,7 @@
 #include "scene/NewMaster.h"
 #include "scene/TCameraNode.h"
 #include "scene/TGroupNode.h"
-#include "scene/TLightComponent.h"
+#include "scene/tests/LightTypeSupport.h"
 #include "scene/TLightNode.h"
 #include "scene/TObjectNode.h"
 #include "scene/TTimeManager.h"
@@ -136,10 +136,7 @@ struct THierRegistry {
         registry->AddModule(&NewHierModule, kHierModuleRecord);
         GetHierModuleInfo()->ReadDefaultPrefs();
         // A light is made only of a type that a module offers.
-        RegisterLightFamilies(*registry);
-        registry->AddBuiltInComponent(kLightFamily, "Light", 'spot',
-                                      [](TComponentInfo*) -> TExternalComponent* { return new TLightComponent; },
-                                      nullptr, nullptr, 0);
+        light_test::OfferLightType(*registry, 'spot');
     }
     ~THierRegistry() { DeleteComponentRegistry(); }
     THierRegistry(const THierRegistry&) = delete;

@@ -7,12 +7,12 @@
 #include "scene/ChangeQueue.h"
 #include "scene/NodePersistence.h"
 #include "scene/TGroupNode.h"
-#include "scene/TLightComponent.h"
 #include "scene/TLightNode.h"
 #include "scene/TPluginPrimitive.h"
 #include "scene/TScene.h"
 #include "scene/TTransform.h"
 #include "scene/tests/CameraTestSupport.h"
+#include "scene/tests/LightTypeSupport.h"
 #include "scene/tests/NodeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -504,10 +504,7 @@ TEST(TCameraNode, TheScenesDefaultCameraLooksAtTheOriginFromViewZero) {
 TEST(TCameraNode, TheDefaultCameraWithLightAddsADistantLight) {
     CameraScene s;
     // A light is made only of a type a module offers.
-    RegisterLightFamilies(s.environment.Registry());
-    s.environment.Registry().AddBuiltInComponent(
-        kLightFamily, "Distant", kDistantLightType, [](TComponentInfo*) -> TExternalComponent* { return new TLightComponent; },
-        nullptr, nullptr, 0);
+    light_test::OfferLightType(s.environment.Registry(), kDistantLightType, "Distant");
     s.scene.CreateDefaultCamera(true, 'orth');
     ASSERT_EQ(1, s.scene.GetLightCount());
     auto* light = dynamic_cast<TLightNode*>(s.scene.GetLight(1));

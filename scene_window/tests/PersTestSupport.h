@@ -6,7 +6,7 @@
 #include "components/TExternalComponent.h"
 #include "extension_api/ModuleSceneHooks.h"
 #include "scene/TGroupNode.h"
-#include "scene/TLightComponent.h"
+#include "scene/tests/LightTypeSupport.h"
 #include "scene/TSelection.h"
 #include "scene_view/tests/ViewModuleTestSupport.h"
 #include "scene_window/PersModule.h"
@@ -72,12 +72,7 @@ public:
                                                              nullptr, nullptr, 0));
         // The spot light the creation tool and the drops make: a light is made only of a type
         // that a module offers.
-        if (TComponentRegistry* registry = GetComponentRegistry()) {
-            if (!registry->FindFamily(kLightFamily)) RegisterLightFamilies(*registry);
-            registry->AddBuiltInComponent(
-                kLightFamily, "Spot", 'spot', [](TComponentInfo*) -> TExternalComponent* { return new TLightComponent; },
-                nullptr, nullptr, 0);
-        }
+        if (TComponentRegistry* registry = GetComponentRegistry()) light_test::OfferLightType(*registry, 'spot', "Spot");
     }
     ~PersWorld() {
         for (KWindow* window : fWindows) delete window;
