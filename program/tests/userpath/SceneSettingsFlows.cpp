@@ -2,14 +2,19 @@
 // Numbered PNG files as the movie format: choosing them poses the naming dialog, whose preview
 // names PNG files; OK accepts it once (PNG has no options to ask for again), and the animation
 // rendered from the Render menu leaves one readable PNG file per frame in the program's scratch
-// folder.
+// folder. Each page of the window, reached from the page before it, looks as its reference
+// picture in golden/ (TESSERA_UPDATE_GOLDENS=1 writes them anew): nothing of another page stays
+// drawn on it.
 #include "program/tests/userpath/FlowRun.h"
+
+#include <png.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -80,6 +85,86 @@ void ClickAndWaitForChange(FlowRun& run, const ActiveWindow& window, Point at, c
         return p.CountDifferences(before, changing) > 0 ? std::string() : "it still shows what it showed";
     });
     run.WaitForStill(window.frame);
+}
+
+// The reference pictures, beside this file.
+std::filesystem::path GoldenFolder() {
+    return std::filesystem::path(__FILE__).parent_path() / "golden";
+}
+
+// The pixels of the PNG file at `path` (RGB, row by row) and its size; nothing when it cannot be
+// read.
+std::optional<Picture> ReadPng(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    std::vector<Rgb> pixels(size_t(image.width) * image.height);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = Rgb(rgb[3 * i]) << 16 | Rgb(rgb[3 * i + 1]) << 8 | Rgb(rgb[3 * i + 2]);
+    return Picture(Rect{0, 0, int(image.width), int(image.height)}, std::move(pixels));
+}
+
+// The part `area` of `picture`, as a picture of its own from (0, 0).
+Picture Cut(const Picture& picture, Rect area) {
+    std::vector<Rgb> pixels;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) pixels.push_back(picture.At({x, y}));
+    return Picture(Rect{0, 0, area.Width(), area.Height()}, std::move(pixels));
+}
+
+// Waits until `area` of the screen looks as the reference picture `name`; with
+// TESSERA_UPDATE_GOLDENS=1 writes it, once still, as the reference instead. The last picture seen
+// that differs is written beside the failure screenshots as "<name>-seen.png".
+void ExpectLikeGolden(FlowRun& run, Rect area, const std::string& name) {
+    const std::filesystem::path golden = GoldenFolder() / name;
+    if (const char* update = std::getenv("TESSERA_UPDATE_GOLDENS"); update && std::string(update) == "1") {
+        std::this_thread::sleep_for(kStillTime);
+        std::filesystem::create_directories(GoldenFolder());
+        const std::string error = Cut(run.WaitForStill(area), area).WritePng(golden.string());
+        if (!error.empty()) run.Fail("cannot write " + golden.string() + ": " + error);
+        return;
+    }
+    const std::optional<Picture> expected = ReadPng(golden);
+    if (!expected) run.Fail("cannot read the reference picture " + golden.string());
+    const std::filesystem::path written = std::filesystem::path(TESSERA_USERPATH_FOLDER) / (name + "-seen.png");
+    run.WaitFor(area, "the window to look as " + golden.string(), [&](const Picture& p) -> std::string {
+        const Picture seen = Cut(p, area);
+        if (!(expected->Bounds() == seen.Bounds())) {
+            (void)seen.WritePng(written.string());
+            return "the reference is " + ToString(expected->Bounds()) + " and the window's place " +
+                   ToString(seen.Bounds());
+        }
+        const long differ = seen.CountDifferences(*expected, seen.Bounds());
+        if (differ == 0) return {};
+        (void)seen.WritePng(written.string());
+        return std::to_string(differ) + " pixels differ (seen: " + written.string() + ")";
+    });
+}
+
+void EachSettingsPageLooksAsItsReference(FlowRun& run) {
+    run.Start();
+    const ActiveWindow settings = OpenSceneSettings(run);
+    const Point corner{settings.caption.left, settings.caption.top};
+    // The pages' place, below the tab strip.
+    const Rect page{settings.frame.left, corner.y + kOutputTab.y + 12, settings.frame.right, settings.frame.bottom};
+    struct Tab {
+        const char* name;
+        Point at; // from the caption's top-left
+    };
+    // From the renderer page the window opens on, each page in turn and back to the first.
+    const Tab tabs[] = {{"Output", {93, 29}},  {"Filters", {143, 29}},   {"Effects", {193, 29}},
+                        {"SceneData", {252, 29}}, {"Renderer", {39, 29}}};
+    for (const Tab& tab : tabs) {
+        ClickAndWaitForChange(run, settings, corner + tab.at, std::string("the ") + tab.name + " tab", page,
+                              std::string("the ") + tab.name + " page shown");
+        ExpectLikeGolden(run, page, std::string("SceneSettings") + tab.name + ".png");
+    }
 }
 
 void NumberedPNGFilesAreWrittenAsChosen(FlowRun& run) {
@@ -164,6 +249,7 @@ void NumberedPNGFilesAreWrittenAsChosen(FlowRun& run) {
 
 const Flow kFlows[] = {
     {"NumberedPNGFilesAreWrittenAsChosen", NumberedPNGFilesAreWrittenAsChosen},
+    {"EachSettingsPageLooksAsItsReference", EachSettingsPageLooksAsItsReference},
 };
 
 USERPATH_FLOWS(SceneSettings, kFlows);
