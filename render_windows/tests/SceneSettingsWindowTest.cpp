@@ -23,6 +23,7 @@
 #include "render_windows/OutputPage.h"
 #include "render_windows/RenderPresetDialogs.h"
 #include "render_windows/RenderSettingsPanes.h"
+#include "render_windows/SceneSettingsPages.h"
 #include "render_windows/tests/RenderWindowsTestSupport.h"
 #include "render_windows/tests/SceneSettingsTestSupport.h"
 #include "rendering/SceneRenderSessions.h"
