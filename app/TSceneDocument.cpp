@@ -197,8 +197,16 @@ bool TSceneDocument::DoMenuCommand(int32_t command) {
 
     switch (command) {
     case kRenderEffectsCommand:
-        if (fScene && agreesToStop() && OpenRenderEffectsEditor(fScene->GetEffects(), this))
+        if (!fScene || !agreesToStop()) return true;
+        if (OpenRenderEffectsEditor(fScene->GetEffects(), this)) {
             Changed(kRenderEffectsCommand, this);
+        } else if (fSceneSettingsWindow) {
+            // No editor of their own: the effects are edited on the scene settings' effects page,
+            // chosen before the window shows.
+            fSceneSettingsWindow->DoMenuCommand(kRenderEffectsCommand);
+            fSceneSettingsWindow->Open();
+            fSceneSettingsWindow->Select();
+        }
         return true;
     case kShowSceneSettingsCommand:
         if (agreesToStop() && fSceneSettingsWindow) {

@@ -109,6 +109,7 @@ void KEditText::GetSelection(int16_t& start, int16_t& end) {
 void KEditText::ActivateText(bool active) {
     if (!fPeer || !IsVisible() || !Focus(true, nullptr)) return;
     WithPlacedPeer([active](KEditPeer& peer) { peer.Invalidate(active); });
+    DrawOverPeer();
     SetSelection(0, kLongestText, false);
 }
 
@@ -117,10 +118,12 @@ void KEditText::SetSelection(int16_t start, int16_t end, bool redraw) {
     start = start < 1 ? int16_t(0) : int16_t(start & 0x7FFF);
     // The peer's own length: typing changes it after the text was last set.
     end = int16_t(std::min<int32_t>(end, fPeer->GetTextLength()));
-    if (redraw && Focus(true, nullptr))
+    if (redraw && Focus(true, nullptr)) {
         WithPlacedPeer([&](KEditPeer& peer) { peer.SetSelection(start, end); });
-    else
+        DrawOverPeer();
+    } else {
         fPeer->SetSelection(start, end);
+    }
 }
 
 void KEditText::SetMaxLength(int16_t maxLength) {
@@ -173,6 +176,7 @@ bool KEditText::DoKeyEvent(KEvent& event) {
         peer.HandleKey(event);
         peer.GetCaretRect(caret);
     });
+    DrawOverPeer();
     const Point32 caretTopLeft = PortToViewPoint({caret.left, caret.top});
     const Point32 caretSize{caret.bottom - caret.top, caret.right - caret.left};
     RevealRect({caretTopLeft.v, caretTopLeft.h, caretTopLeft.v + caretSize.v, caretTopLeft.h + caretSize.h},
@@ -247,6 +251,8 @@ void KEditText::ResignedTarget() {
     ActivateText(false);
     CommitText();
     KStaticText::ResignedTarget();
+    // No longer edited, the field shows its text as it does when not the target.
+    InvalidateAll();
 }
 
 OSType KEditText::GetTypeKey() {
@@ -282,7 +288,9 @@ void KEditText::SetDimmed(bool dimmed, bool redraw, bool recurse) {
 }
 
 void KEditText::Draw(KPort& port, const Rect32& area) {
-    EraseRect(port, ViewToPortRect(CalcExtent()));
+    // The peer painted all of the field: without a background of its own it stands on the face.
+    // Only the area drawn: a redraw of the text alone leaves the arrows as they are.
+    EraseBackground(port, ViewToPortRect(CalcExtent().Intersect(area)));
     const int32_t length = fPeer ? fPeer->GetTextLength() : 0;
     // A hidden text is drawn by the peer only, which shows marks in its place.
     if (!fMultiLineEdit && !fHidesText && !IsTarget() && length < kLongestStaticDraw) {
@@ -297,6 +305,7 @@ bool KEditText::DoMouseDown(Point32 point, KEvent& event, void*) {
     if (event.fRightButton) return true;
     const Point16 where = ViewToPortPoint(point);
     WithPlacedPeer([&](KEditPeer& peer) { peer.TrackClick(where, event); });
+    DrawOverPeer();
     return true;
 }
 
@@ -458,6 +467,10 @@ void KEditNumber::ReadFields(TStream& stream) {
         fArrows->SetFrame({location.v, location.h, location.v + size.v, location.h + size.h}, false, false);
     }
     SetNumber(value, false);
+}
+
+void KEditNumber::DrawOverPeer() {
+    if (fArrows && fArrows->IsVisible()) fArrows->DrawNow();
 }
 
 void KEditNumber::GetContentRect(Rect32& rect) {

@@ -142,6 +142,9 @@ protected:
     /// Runs `call` with the peer placed in the window (parked again afterwards).
     template <class Call>
     void WithPlacedPeer(Call&& call);
+    /// Draws, after the peer painted outside a redraw, what lies over the peer's place (nothing
+    /// here).
+    virtual void DrawOverPeer() {}
 
     int16_t fMaxLength = 255;
     bool fMultiLineEdit = false;
@@ -195,6 +198,11 @@ public:
     /// A fully selected target stays fully selected; the field is no longer indeterminate.
     void SetText(const TString& text, bool redraw) override;
 
+protected:
+    /// The arrows: the peer paints the whole field.
+    void DrawOverPeer() override;
+
+public:
     int32_t GetMinimum() const { return fMinimum; }
     int32_t GetMaximum() const { return fMaximum; }
     KSpinArrows* GetArrows() const { return fArrows; }

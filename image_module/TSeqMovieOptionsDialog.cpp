@@ -8,6 +8,7 @@
 #include "foundation/ResourceFile.h"
 #include "framework/Alerts.h"
 #include "framework/KDialogBehavior.h"
+#include "framework/KFileSpec.h"
 #include "framework/KPlatform.h"
 #include "framework/KView.h"
 #include "framework/KViewServer.h"
@@ -19,6 +20,8 @@
 #include "imaging/TPlugInRecord.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 namespace {
 
@@ -36,6 +39,18 @@ OSType SourceId(KObject* source) {
 bool RadioOn(KWindow& window, OSType id) {
     auto* radio = dynamic_cast<KRadio*>(window.FindSubView(id));
     return radio && radio->IsOn();
+}
+
+/// The extension a file type stands for: its characters up to the first zero or blank, in lower
+/// case ('PNG' and a zero byte give "png"); empty for no type.
+std::string ExtensionOfType(OSType type) {
+    std::string extension;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char((type >> shift) & 0xFF);
+        if (c == 0 || c == ' ') break;
+        extension.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return extension;
 }
 
 } // namespace
@@ -96,6 +111,13 @@ void TSeqMovieOptionsDialog::UpdatePreview() {
     GetNaming(first, digits, style);
     TString255 path, preview;
     GetIndexedString(path, kMovieFileStrings, kPreviewFileNameItem);
+    // The sample name carries the extension of the files this writer makes.
+    if (const std::string extension = ExtensionOfType(fWriter ? fWriter->GetWrittenFileType() : 0); !extension.empty()) {
+        std::string text(path.GetText(), size_t(path.GetByteLength()));
+        const size_t dot = KFileSpec::FindExtensionDot(text);
+        text = text.substr(0, dot == std::string::npos ? text.size() : dot) + "." + extension;
+        path.SetBytes(text.data(), int32_t(text.size()));
+    }
     MakeNamingPreview(path, first, digits, style, preview);
     TString255 shown;
     text->GetText(shown);
@@ -120,8 +142,10 @@ void TSeqMovieOptionsDialog::RunOptionsPhase() {
             if (copy != fPlugIn) ReleasePlugInCopy(fPlugIn);
             fPlugIn = copy;
             copy = nullptr;
-            obtained = true;
         }
+        // A phase that ends without a failure is an answer, also from a format that has no
+        // options to store: asking again would only ask the same.
+        obtained = true;
         frame.Remove();
     } catch (const TFailure&) { // a plug-in that fails or is cancelled gave no options
     }

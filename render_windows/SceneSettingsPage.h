@@ -23,6 +23,9 @@ public:
     virtual void SaveToSettings(TRenderSettings& settings);
     /// The document the page was last loaded from (null: none yet). Hides the view's owner.
     virtual TSceneDocument* GetDocument();
+    /// Erases the area with the window's background: the pages share one place, and a page
+    /// shown in place of another paints all of it, so that nothing of the other stays.
+    void Draw(KPort& port, const Rect32& area) override;
 
 protected:
     void KeepDocument(TSceneDocument* document) { fSceneDocument = document; }

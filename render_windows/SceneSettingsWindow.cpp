@@ -63,6 +63,10 @@ void TSceneSettingsPage::LoadFromSettings(TRenderSettings&) {}
 
 void TSceneSettingsPage::SaveToSettings(TRenderSettings&) {}
 
+void TSceneSettingsPage::Draw(KPort& port, const Rect32& area) {
+    EraseBackground(port, ViewToPortRect(area));
+}
+
 TSceneDocument* TSceneSettingsPage::GetDocument() {
     return fSceneDocument;
 }
@@ -208,6 +212,12 @@ bool TSceneSettingsWindow::DoMenuCommand(int32_t command) {
         auto* setView = dynamic_cast<TSceneSetView*>(FindSubView(kSetViewId));
         if (!setView) Failure(-5, 0);
         return setView->DoMenuCommand(command);
+    }
+    if (command == kRenderEffectsCommand) {
+        auto* setView = dynamic_cast<TSceneSetView*>(FindSubView(kSetViewId));
+        for (int32_t i = 1; setView && i <= setView->CountPages(); ++i)
+            if (dynamic_cast<TEffectsPage*>(setView->GetPage(i))) setView->GetTabView()->SelectTab(i);
+        return true;
     }
     return KWindow::DoMenuCommand(command);
 }

@@ -86,7 +86,8 @@ public:
     /// 3, 4, 11, 12, 1500, 1600 and 1602: with the set view found, it applies the pages to the
     /// document, sends 9480 to the document and reloads; they go no further. Others: the base's.
     void DoEvent(int32_t eventNumber, KObject* source, void* data) override;
-    /// 19002 goes to the set view (-5 without one) whatever the target; others: the base's.
+    /// 19002 goes to the set view (-5 without one) whatever the target; 5101 (Render Effects...)
+    /// shows the effects page (true); others: the base's.
     bool DoMenuCommand(int32_t command) override;
     /// Shown: reloads first.
     void SetShown(bool shown, bool redraw) override;

@@ -147,6 +147,40 @@ TEST(SeqMovieOptionsScreen, APlugInWithoutOptionsIsAskedWhenAFieldBecomesTheTarg
     FreePlugInList(records);
 }
 
+// A format with no options to store (PNG): its options phase succeeds and stores nothing. OK
+// accepts the naming, so that a caller insisting on options does not ask again for ever, and
+// the preview names the files with the format's extension.
+TEST(SeqMovieOptionsScreen, AFormatWithoutOptionsIsAcceptedOnOKAndPreviewedWithItsExtension) {
+    field_screen::TFieldScreen screen(5, {}, field_screen::WithProgramResources::Yes);
+    KApplication& application = screen.Application();
+    RegisterStandardControls();
+    TPointerList records;
+    ScanPlugInFolder(records, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
+    TPlugInRecord* png = nullptr;
+    for (int32_t i = 1; i <= records.Count(); ++i)
+        if (auto* record = static_cast<TPlugInRecord*>(records.At(i)); record->GetFirstFileType() == 'PNG\0')
+            png = record;
+    ASSERT_NE(png, nullptr);
+    TSequenceMovieWriter writer(png);
+    std::string preview;
+    bool tried = false, got = false;
+    application.PostEvent(new window_test::TTestEvent([&] {
+        TSeqMovieOptionsDialog* dialog = FindDialog(application);
+        ASSERT_NE(dialog, nullptr);
+        dialog->FindSubView(kDigitsId)->BecomeTarget();
+        tried = dialog->TriedOptions();
+        got = dialog->GotOptions();
+        preview = TextOf(*dialog, kPreviewId);
+        dialog->DismissDialog(kOKItem, false);
+    }));
+    EXPECT_TRUE(writer.DoOptions(3, 8));
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(got);
+    EXPECT_FALSE(writer.AreOptionsSet()); // nothing was stored: there is nothing to store
+    EXPECT_EQ(preview, " image001.png , image002.png , ... , image015.png , ...");
+    FreePlugInList(records);
+}
+
 TEST(SeqMovieOptionsScreen, TheAnimatedFilesCheckBoxShowsAndSetsTheLoopFlagOnOK) {
     field_screen::TFieldScreen screen(5, {}, field_screen::WithProgramResources::Yes);
     KApplication& application = screen.Application();

@@ -23,6 +23,7 @@
 #include "render_windows/OutputPage.h"
 #include "render_windows/RenderPresetDialogs.h"
 #include "render_windows/RenderSettingsPanes.h"
+#include "render_windows/SceneSettingsPages.h"
 #include "render_windows/tests/RenderWindowsTestSupport.h"
 #include "render_windows/tests/SceneSettingsTestSupport.h"
 #include "rendering/SceneRenderSessions.h"
@@ -394,6 +395,22 @@ TEST_F(OpenedSceneDocument, TheDocumentKeepsItsWindowAndCommand5111ShowsIt) {
     EXPECT_TRUE(fDocument->DoMenuCommand(kShowSceneSettingsCommand));
     EXPECT_TRUE(fWindow->IsVisible());
     EXPECT_EQ(320.0f, Value('WIDT')) << "shown with the document's values";
+}
+
+// Render Effects... has no editor of its own to open: it shows the settings on their effects
+// page, from whichever page was current, and changes nothing.
+TEST_F(OpenedSceneDocument, Command5101ShowsTheWindowOnItsEffectsPage) {
+    ASSERT_NE(nullptr, fWindow);
+    TSceneSettingsTabView* tabs = fWindow->GetSetView()->GetTabView();
+    for (int32_t from : {1, 2}) {
+        tabs->SelectTab(from);
+        EXPECT_TRUE(fDocument->DoMenuCommand(kRenderEffectsCommand));
+        EXPECT_TRUE(fWindow->IsVisible());
+        EXPECT_NE(nullptr, dynamic_cast<TEffectsPage*>(fWindow->GetSetView()->GetPage(tabs->GetCurrentTab())))
+            << "from tab " << from;
+        fWindow->Close();
+    }
+    EXPECT_EQ(0, Handler().CountCommands());
 }
 
 TEST_F(OpenedSceneDocument, TheDocumentWithholdsTheWindowsOwnEditFromIt) {

@@ -42,7 +42,7 @@ resource 'View' 6100 {
         }
         // view (help id 6100; reference value 0: the standard button row), then window: kind
         // (a dialog box), target view (the first number), freed on close, centred, title
-        short 1  point32 0 0  point32 232 372  byte 4 byte 4
+        short 1  point32 0 0  point32 256 372  byte 4 byte 4
         boolean false  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short 6100  short 1  null  null  long 0  ostype '    '
         short 1  ostype 'NUMB'  byte 0x10  byte 0x30  short 6100  short 1
