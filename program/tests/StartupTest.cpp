@@ -587,9 +587,12 @@ TEST(BuiltProgram, StartsHeadlessDumpsItsScreenAndQuitsWritingItsPreferences) {
     const fs::path program = folder.Path() / "tessera";
     fs::create_hard_link(kBuiltProgramFolder / "tessera", program);
     const fs::path dump = folder.Path() / "screen.png";
-    const std::vector<std::string> environment = {"TESSERA_HEADLESS=1", "TESSERA_SCREEN_DUMP=" + dump.string()};
+    const fs::path settings = folder.Path() / "config";
+    const std::vector<std::string> environment = {"TESSERA_HEADLESS=1", "TESSERA_SCREEN_DUMP=" + dump.string(),
+                                                  "XDG_CONFIG_HOME=" + settings.string()};
     ASSERT_EQ(0, RunChild(program, folder.Path(), environment));
-    EXPECT_TRUE(fs::exists(folder.Path() / "tessera.ini")) << "the preferences are written at quit";
+    EXPECT_TRUE(fs::exists(settings / "tessera" / "tessera.ini")) << "the preferences are written at quit";
+    EXPECT_FALSE(fs::exists(folder.Path() / "tessera.ini")) << "and not beside the program";
 
     winapi::testing::Image screen;
     std::string error;
@@ -632,7 +635,8 @@ TEST(BuiltProgram, HeadlessWithoutPlugInsItsAlertIsAnsweredOnStandardErrorAndThe
     fs::create_hard_link(kBuiltProgramFolder / "tessera", program);
     const fs::path errors = folder.Path() / "errors.txt";
     const std::vector<std::string> environment = {
-        "TESSERA_HEADLESS=1", "TESSERA_SCREEN_DUMP=" + (folder.Path() / "screen.png").string()};
+        "TESSERA_HEADLESS=1", "TESSERA_SCREEN_DUMP=" + (folder.Path() / "screen.png").string(),
+        "XDG_CONFIG_HOME=" + (folder.Path() / "config").string()};
     // Nobody can press the alert's button: a run still going after the limit waits for ever.
     EXPECT_NE(-1, RunChild(program, folder.Path(), environment, errors, std::chrono::seconds(120)))
         << "the program hung or crashed";
