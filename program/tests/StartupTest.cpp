@@ -254,6 +254,7 @@ void RunProgramThenExit(bool ctrlHeld, Check check) {
         TempFolder folder{"program-start-up"};
         gHoldCtrl = ctrlHeld;
         setenv("TESSERA_SCREEN_DUMP", folder.File("screen.png").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1); // the preferences written at quit
         const int result = WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
         if (result != 0) differences += "WinMain answered " + std::to_string(result) + "\n";
         differences += check();
