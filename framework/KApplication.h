@@ -359,10 +359,14 @@ public:
     /// installed with the application's menus, in place of the old one, which is deleted.
     /// Nothing more before the menus are made.
     void RebuildMenuBar();
-    /// Finds the preferences file beside the program and reads it; a missing or unreadable file
-    /// puts the frame at its default place, is deleted and is written anew at the end of
-    /// start-up.
+    /// Finds the preferences file in the user's folder (the second program file specification's)
+    /// and reads it, or, while that is missing, the one beside the program; a missing or
+    /// unreadable file puts the frame at its default place, is deleted and is written anew at the
+    /// end of start-up, as is the user's file read from beside the program.
     void LoadPrefsFile();
+    /// A new specification of the preferences file in the folder of the program file
+    /// specification `which` (see `GetProgramFolder`), opened for no access; the caller owns it.
+    KFileSpec* NewPrefsFileSpec(bool which);
     /// Writes the preferences into a new file beside the old one, which it then replaces.
     /// A failure is reported with its alert (`ReportFailure`) and not passed on: the old file
     /// stays as it was and the caller goes on. -5 without a file spec.

@@ -9,9 +9,10 @@
 //   "<full path>" <file type as a signed 32-bit number>     (one line per recent file)
 //   EndFiles=
 //   ShowToolTips= <1 or 0>
-// It lies beside the program: its name is the program's with the extension "ini" where the UI
-// defaults keep preferences in an ini file, else the program's name followed by 'STR#' 150 item
-// 1. A new file is written completely before it replaces the old one.
+// It lies in the folder of the system's second program file specification (the user's settings
+// folder on this platform, made when first written): its name is the program's with the
+// extension "ini" where the UI defaults keep preferences in an ini file, else the program's name
+// followed by 'STR#' 150 item 1. A new file is written completely before it replaces the old one.
 #include "framework/KApplication.h"
 
 #include "foundation/Failure.h"
@@ -22,6 +23,7 @@
 #include "framework/KFileSpec.h"
 #include "framework/KFileType.h"
 #include "framework/KMenu.h"
+#include "framework/KPlatform.h"
 #include "framework/KToolTipBehavior.h"
 #include "framework/KUIDefaults.h"
 #include "framework/TextFormatting.h"
@@ -29,6 +31,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -108,16 +111,44 @@ void DeleteMenuItemRange(int16_t menu, int16_t first, int16_t last) {
     }
 }
 
+// Makes the folder that holds `file` and every missing folder above it.
+void MakeFolderChain(KFileSpec& file) {
+    TString1023 folder;
+    file.GetFolder(folder);
+    std::string path(folder.GetText(), static_cast<size_t>(folder.GetByteLength()));
+    if (path.empty() || path.back() != '/') path += '/';
+    for (size_t end = path.find('/', 1); end != std::string::npos; end = path.find('/', end + 1)) {
+        FileSpecHolder spec(FailIfNull(::NewFileSpec()));
+        spec->SetPath(path.substr(0, end).c_str(), true);
+        if (!spec->Exists()) spec->Create();
+    }
+}
+
+// Creates `file`; when that fails, makes its missing folders (the user's settings folder before
+// the first write) and tries once more.
+void CreateInNewFolders(KFileSpec& file) {
+    TFailureFrame frame;
+    try {
+        file.Create();
+        frame.Remove();
+        return;
+    } catch (const TFailure&) { // the folders are made below
+    }
+    MakeFolderChain(file);
+    file.Create();
+}
+
 } // namespace
 
 // The preferences file -------------------------------------------------------------------------------
 
-void KApplication::LoadPrefsFile() {
+// The preferences file's specification in the folder of the program file specification `which`.
+KFileSpec* KApplication::NewPrefsFileSpec(bool which) {
     KFileSpec* program = FailIfNull(GetProgramFileSpec());
     TString255 name;
     program->GetName(name);
     THeapString path;
-    GetProgramFolder(path, false);
+    GetProgramFolder(path, which);
     path.Insert(name, path.GetCharCount() + 1);
     FileSpecHolder spec(NewFileSpec(0));
     if (GetUIDefaults().flag2) {
@@ -132,22 +163,36 @@ void KApplication::LoadPrefsFile() {
         spec->SetPath(path.GetText(), false);
     }
     spec->SetAccessMode(0);
+    return spec.release();
+}
+
+void KApplication::LoadPrefsFile() {
+    FileSpecHolder spec(NewPrefsFileSpec(false));
     delete fPrefsFileSpec;
     fPrefsFileSpec = spec.release();
 
-    if (fPrefsFileSpec->GetCreationTime() != 0) {
+    // Until the user's own file exists, one left beside the program by an older version is read
+    // (and left there); the user's file is written from it.
+    FileSpecHolder beside(fPrefsFileSpec->GetCreationTime() == 0 ? NewPrefsFileSpec(true) : nullptr);
+    if (beside && (beside->GetCreationTime() == 0 || beside->IsSameFile(*fPrefsFileSpec))) beside.reset();
+    KFileSpec* const written = fPrefsFileSpec;
+    if (beside) fPrefsFileSpec = beside.get();
+
+    bool unread = fPrefsFileSpec->GetCreationTime() == 0;
+    if (!unread) {
         TFailureFrame frame;
         try {
             ReadPrefsFile();
             frame.Remove();
         } catch (const TFailure&) { // unreadable: what was read stays, the file is written anew
-            fRewritePrefsAtStart = true;
+            unread = true;
         }
-    } else {
-        fRewritePrefsAtStart = true;
     }
+    fPrefsFileSpec = written;
+    // The user's file is also written at once when it was read from beside the program.
+    if (unread || beside) fRewritePrefsAtStart = true;
     if (!fRewritePrefsAtStart) return;
-    SetDefaultPrefs();
+    if (unread) SetDefaultPrefs();
     fPrefsFileSpec->Delete();
 }
 
@@ -166,7 +211,7 @@ void KApplication::WritePrefsFile() {
         MakeTemporaryFilePath(target, path);
         temporary->SetPath(path.GetText(), false);
         if (!GetUIDefaults().flag2) temporary->SetFileType(kPrefsFileType);
-        temporary->Create();
+        CreateInNewFolders(*temporary);
         created = true;
         temporary->SetAccessMode(2);
         temporary->Open(kPrefsBuffer);

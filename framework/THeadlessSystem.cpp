@@ -417,11 +417,13 @@ void THeadlessPlatform::GetDialogBaseUnits(int16_t& horizontal, int16_t& vertica
 THeadlessSystem::THeadlessSystem(THeadlessPlatform& platform) : fPlatform(platform) {
     fProgramFile = new THeadlessFileSpec;
     fProgramFile->SetPath(platform.GetProgramPath().c_str(), false);
+    fUserProgramFile = new THeadlessFileSpec;
     fFrameBounds = kScreen;
 }
 
 THeadlessSystem::~THeadlessSystem() {
     delete fProgramFile;
+    delete fUserProgramFile;
     if (fPlatform.fSystem == this) fPlatform.fSystem = nullptr;
 }
 
@@ -492,6 +494,11 @@ int16_t THeadlessSystem::GetFrameState() {
 }
 KFileSpec* THeadlessSystem::GetProgramFileSpec() {
     return fProgramFile;
+}
+KFileSpec* THeadlessSystem::GetProgramFileSpec2() {
+    if (fPlatform.GetUserProgramPath().empty()) return fProgramFile;
+    fUserProgramFile->SetPath(fPlatform.GetUserProgramPath().c_str(), false);
+    return fUserProgramFile;
 }
 void THeadlessSystem::GetVersionString(int32_t&, int32_t&, char&, int32_t&) {}
 void THeadlessSystem::GetProductVersion(TString& text) {

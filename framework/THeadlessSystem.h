@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KEvent;
@@ -114,6 +115,10 @@ public:
     /// The id of the cursor set last (0 before any).
     int16_t GetCursorId() const { return fCursorId; }
     const std::string& GetProgramPath() const { return fProgramPath; }
+    /// The path of the system's second program file specification (in the user's settings
+    /// folder on the real platform); empty, as at first, makes it the program's own.
+    void SetUserProgramPath(std::string path) { fUserProgramPath = std::move(path); }
+    const std::string& GetUserProgramPath() const { return fUserProgramPath; }
     /// The system object made by `NewSystem` (not owned); null before and after.
     KSystem* GetSystem() const { return fSystem; }
     /// The window peers, front first.
@@ -188,6 +193,7 @@ private:
     void BringToFront(THeadlessWindowPeer* peer);
 
     std::string fProgramPath;
+    std::string fUserProgramPath;
     KPlatform* fPrevious;
     KSystem* fSystem = nullptr;
     std::deque<KEvent*> fScript;
@@ -352,6 +358,8 @@ public:
     void SetFrameState(int16_t state) override;
     int16_t GetFrameState() override;
     KFileSpec* GetProgramFileSpec() override;
+    /// The platform's user program path when it has one, else the program file.
+    KFileSpec* GetProgramFileSpec2() override;
     /// There is no version resource: the numbers are left as they are, the text is empty.
     void GetVersionString(int32_t& major, int32_t& minorAndFix, char& stage, int32_t& release) override;
     void GetProductVersion(TString& text) override;
@@ -362,6 +370,7 @@ public:
 private:
     THeadlessPlatform& fPlatform;
     KFileSpec* fProgramFile;
+    KFileSpec* fUserProgramFile;
     Rect16 fFrameBounds;
     int16_t fFrameState = 2;
 };

@@ -191,6 +191,50 @@ TEST(KApplicationPrefs, AGoodFileIsReadAndAnUnreadableOneDeleted) {
     }
 }
 
+// With a user settings folder (the second program file specification's), the preferences live
+// there; the folder is made when they are first written, and a file left beside the program is
+// read until the user has one, and never changed.
+TEST(KApplicationPrefs, TheUsersFolderHoldsThePreferencesAndAnOldFileBesideTheProgramIsReadOnce) {
+    TSavedUIDefaults saved;
+    GetUIDefaults().flag2 = 1;
+    const std::string old = "AppFrame= 10 20 810 620\r\n1\r\nLastFiles=\r\n\"/a/old.x\" 1413830740\r\n"
+                            "EndFiles=\r\nShowToolTips= 0\r\n";
+    struct Case {
+        bool oldBeside;
+        bool userFile;
+        std::vector<std::string> recent; // after loading
+    };
+    const Case kCases[] = {
+        {false, false, {}},
+        {true, false, {"/a/old.x"}},
+        {true, true, {"/a/user.x"}}, // the user's own file wins
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.oldBeside) + std::to_string(c.userFile));
+        TDocumentWorld world(true);
+        const std::string user = world.File("home/.config/tessera/tessera.ini");
+        world.Platform().SetUserProgramPath(world.File("home/.config/tessera/tessera"));
+        if (c.oldBeside) WriteWhole(world.File("tessera.ini"), old);
+        if (c.userFile) {
+            std::filesystem::create_directories(world.File("home/.config/tessera"));
+            WriteWhole(user, "AppFrame= 10 20 810 620\r\n1\r\nLastFiles=\r\n\"/a/user.x\" 1413830740\r\n"
+                             "EndFiles=\r\nShowToolTips= 0\r\n");
+        }
+        KApplication& application = world.Application();
+        application.LoadPrefsFile();
+        EXPECT_EQ(c.recent, RecentPaths(application));
+        EXPECT_EQ(!c.userFile, application.GetRewritePrefsAtStart()) << "the user's file is written at start-up";
+        THeapString path;
+        application.GetPrefsFileSpec()->GetPathString(path);
+        EXPECT_EQ(user, path.GetText());
+
+        application.WritePrefsFile();
+        EXPECT_EQ(PrefsOf(application), ReadWhole(user)) << "the folders are made";
+        EXPECT_EQ(c.oldBeside, std::filesystem::exists(world.File("tessera.ini")));
+        if (c.oldBeside) EXPECT_EQ(old, ReadWhole(world.File("tessera.ini"))) << "the old file is left as it was";
+    }
+}
+
 TEST_F(KApplicationPrefsTest, WritingThatFailsIsReportedAndLeavesTheOldFileByteForByte) {
     TSavedUIDefaults saved;
     GetUIDefaults().flag2 = 1;

@@ -5,6 +5,10 @@
 
 #include "foundation/Failure.h"
 #include "foundation/Rect32.h"
+#include "foundation/TString.h"
+#include "framework/KApplication.h"
+#include "framework/KDocument.h"
+#include "framework/KWindow.h"
 #include "platform/win32/KWinPort.h"
 #include "platform/win32/ToolboxUtilities.h"
 #include "platform/win32/WinPlatformState.h"
@@ -30,6 +34,21 @@ constexpr int kPrinterList = 1139;
 
 constexpr char kPanelName[] = "VTPRINT95";
 constexpr char kDocumentName[] = "Print File";
+
+/// The name of the front window's document without its file's extension ("scene1" for
+/// "scene1.tsc"); "Print File" without a named document.
+std::string FrontDocumentName() {
+    KApplication* application = GetApplication();
+    KWindow* front = application ? application->GetFrontWindow() : nullptr;
+    auto* document = front ? dynamic_cast<KDocument*>(front->GetDocument()) : nullptr;
+    if (!document) return kDocumentName;
+    TString255 text;
+    document->GetName(text);
+    std::string name(text.GetText(), static_cast<size_t>(text.GetByteLength()));
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0 && name.size() - dot <= 5) name.erase(dot);
+    return name.empty() ? kDocumentName : name;
+}
 
 /// The module state: probed once, by the first printer made.
 struct PrinterProbe {
@@ -415,9 +434,11 @@ KPort* KWinPrinter::BeginDocument() {
         Failure(-1, 0);
         return nullptr;
     }
+    // The job, and so the file the PDF printer writes, is named after the front document.
+    const std::string name = FrontDocumentName();
     DOCINFO info{};
     info.cbSize = sizeof info;
-    info.lpszDocName = kDocumentName;
+    info.lpszDocName = name.c_str();
     if (StartDoc(dc, &info) <= 0) {
         Failure(-1, 0);
         return nullptr;

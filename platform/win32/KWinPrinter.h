@@ -73,8 +73,8 @@ public:
     bool DoPrintDialog() override;
     /// The print-setup dialog, likewise.
     bool DoPrintSetupDialog() override;
-    /// Starts the document "Print File" and its page on the printer context and answers the
-    /// page port; remembers the active window (none when it is the frame). -1 without a context
+    /// Starts the document, named after the front window's document ("Print File" without one),
+    /// and its page on the printer context and answers the page port; remembers the active window (none when it is the frame). -1 without a context
     /// or when the printer refuses the document.
     KPort* BeginDocument() override;
     /// Replaces the passthrough stream by a new one over the passthrough buffer (owned by the

@@ -31,11 +31,13 @@
 #include "platform/win32/WindowProcedures.h"
 #include "platform/win32/base/SystemServices.h"
 #include "platform/winapi/DirectDraw.h"
+#include "platform/winapi/Shell.h"
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -55,6 +57,18 @@ constexpr int16_t kLowMemoryCode = 34;
 /// No DirectDraw at start-up (35520 as an unsigned 16-bit value).
 constexpr int16_t kNoDirectDrawFailure = -30016;
 constexpr char kProductVersionKey[] = "\\StringFileInfo\\040904E4\\ProductVersion";
+
+/// The program's path moved into the user's settings folder named after the program
+/// ("<config>/tessera/tessera"); the path as given when the user has no settings folder.
+std::string UserProgramPath(const char* programPath) {
+    const char* slash = std::strrchr(programPath, '/');
+    const std::string name = slash ? slash + 1 : programPath;
+    const std::string stem = name.substr(0, name.rfind('.'));
+    char folder[1024] = {};
+    const size_t length = winapi::UserSettingsFolder(stem.c_str(), folder, sizeof folder);
+    if (name.empty() || length == 0 || length >= sizeof folder) return programPath;
+    return std::string(folder) + "/" + name;
+}
 
 // The native messages that become framework events on the poll road.
 bool IsEventMessage(UINT message) {
@@ -419,8 +433,10 @@ void KWinSystem::Init() {
     state.programFileSpec = FailIfNull(NewFileSpec());
     state.programFileSpec->SetPath(path, false);
     fApplication.OpenResourceFile();
+    // The copy names the program inside the user's settings folder, so that the preferences
+    // (kept beside the copy) are per user and writable whoever installed the program.
     state.programFileSpec2 = FailIfNull(NewFileSpec());
-    state.programFileSpec2->SetPath(path, state.programFileSpec->IsFolder());
+    state.programFileSpec2->SetPath(UserProgramPath(path).c_str(), state.programFileSpec->IsFolder());
     state.programFileSpec2->SetCreator(state.programFileSpec->GetCreator());
 
     // 5. Under Win32s only one instance runs.

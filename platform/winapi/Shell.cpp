@@ -10,7 +10,9 @@
 #include "platform/winapi/detail/MallocAllocator.h"
 #include "platform/winapi/detail/Window.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
@@ -301,6 +303,30 @@ void WaitForShellOpeners() {
     OpenerState& o = Opener();
     std::unique_lock<std::mutex> guard(o.lock);
     o.ended.wait(guard, [&] { return o.running == 0; });
+}
+
+size_t UserSettingsFolder(const char* program, char* buffer, size_t size) {
+    String folder;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (config && config[0] == '/') {
+        folder = config;
+    } else if (home && *home) {
+        folder = home;
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        folder += "/.config";
+    } else {
+        return 0;
+    }
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.back() != '/') folder += '/';
+    folder += program ? program : "";
+    if (buffer && size > 0) {
+        const size_t n = std::min(folder.size(), size - 1);
+        std::memcpy(buffer, folder.data(), n);
+        buffer[n] = 0;
+    }
+    return folder.size();
 }
 
 } // namespace winapi

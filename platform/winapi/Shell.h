@@ -32,4 +32,10 @@ void SetShellOpener(const char* program);
 /// Waits until every opener started so far has ended (for tests).
 void WaitForShellOpeners();
 
+/// The folder of `program`'s per-user settings: $XDG_CONFIG_HOME/<program> when that variable
+/// holds an absolute path, else $HOME/.config/<program>; written into `buffer` (terminated, cut
+/// to `size`) without a trailing '/'. Answers its length, 0 when there is neither variable
+/// (nothing is written then). The folder is not made here.
+size_t UserSettingsFolder(const char* program, char* buffer, size_t size);
+
 } // namespace winapi

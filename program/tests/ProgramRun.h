@@ -12,12 +12,17 @@
 namespace program_test {
 
 /// Runs the program's `WinMain` on the virtual clock until it quits. The run starts without
-/// preferences, on the preset workspaces (an earlier run's quit wrote this test program's
-/// preferences file), and writes no screen dump of its own.
+/// preferences, on the preset workspaces, and writes no screen dump of its own. Its settings
+/// folder (XDG_CONFIG_HOME) is one beside the test program, emptied first (an earlier run's quit
+/// wrote this test program's preferences file there), never the user's.
 inline void RunProgramWithoutPreferences() {
     unsetenv("TESSERA_SCREEN_DUMP");
     std::error_code ignored;
-    std::filesystem::remove(std::filesystem::read_symlink("/proc/self/exe").replace_extension(".ini"), ignored);
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    std::filesystem::remove(std::filesystem::path(program).replace_extension(".ini"), ignored);
+    const std::filesystem::path settings = program.parent_path() / (program.filename().string() + "-config");
+    std::filesystem::remove_all(settings, ignored);
+    setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
     winapi::testing::VirtualClockScope clock{100000};
     WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
 }

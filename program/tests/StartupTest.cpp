@@ -254,6 +254,7 @@ void RunProgramThenExit(bool ctrlHeld, Check check) {
         TempFolder folder{"program-start-up"};
         gHoldCtrl = ctrlHeld;
         setenv("TESSERA_SCREEN_DUMP", folder.File("screen.png").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", folder.File("config").c_str(), 1); // the preferences written at quit
         const int result = WinMain(winapi::ProgramInstance(), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT);
         if (result != 0) differences += "WinMain answered " + std::to_string(result) + "\n";
         differences += check();
@@ -587,9 +588,12 @@ TEST(BuiltProgram, StartsHeadlessDumpsItsScreenAndQuitsWritingItsPreferences) {
     const fs::path program = folder.Path() / "tessera";
     fs::create_hard_link(kBuiltProgramFolder / "tessera", program);
     const fs::path dump = folder.Path() / "screen.png";
-    const std::vector<std::string> environment = {"TESSERA_HEADLESS=1", "TESSERA_SCREEN_DUMP=" + dump.string()};
+    const fs::path settings = folder.Path() / "config";
+    const std::vector<std::string> environment = {"TESSERA_HEADLESS=1", "TESSERA_SCREEN_DUMP=" + dump.string(),
+                                                  "XDG_CONFIG_HOME=" + settings.string()};
     ASSERT_EQ(0, RunChild(program, folder.Path(), environment));
-    EXPECT_TRUE(fs::exists(folder.Path() / "tessera.ini")) << "the preferences are written at quit";
+    EXPECT_TRUE(fs::exists(settings / "tessera" / "tessera.ini")) << "the preferences are written at quit";
+    EXPECT_FALSE(fs::exists(folder.Path() / "tessera.ini")) << "and not beside the program";
 
     winapi::testing::Image screen;
     std::string error;
@@ -632,7 +636,8 @@ TEST(BuiltProgram, HeadlessWithoutPlugInsItsAlertIsAnsweredOnStandardErrorAndThe
     fs::create_hard_link(kBuiltProgramFolder / "tessera", program);
     const fs::path errors = folder.Path() / "errors.txt";
     const std::vector<std::string> environment = {
-        "TESSERA_HEADLESS=1", "TESSERA_SCREEN_DUMP=" + (folder.Path() / "screen.png").string()};
+        "TESSERA_HEADLESS=1", "TESSERA_SCREEN_DUMP=" + (folder.Path() / "screen.png").string(),
+        "XDG_CONFIG_HOME=" + (folder.Path() / "config").string()};
     // Nobody can press the alert's button: a run still going after the limit waits for ever.
     EXPECT_NE(-1, RunChild(program, folder.Path(), environment, errors, std::chrono::seconds(120)))
         << "the program hung or crashed";

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,9 +130,21 @@ uint32_t ScreenColor(int index) {
 
 class StartUp : public ::testing::Test {
 protected:
-    StartUp() { wintest::ResetPlatform(); }
-    ~StartUp() override { wintest::ResetPlatform(); }
+    // The preferences written at quit go to a settings folder of the test's, not the user's.
+    StartUp() {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) fOldConfig = old;
+        setenv("XDG_CONFIG_HOME", (std::filesystem::path(::testing::TempDir()) / "WinMainTest-config").c_str(), 1);
+        wintest::ResetPlatform();
+    }
+    ~StartUp() override {
+        wintest::ResetPlatform();
+        if (fOldConfig)
+            setenv("XDG_CONFIG_HOME", fOldConfig->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
     VirtualClockScope clock{100000};
+    std::optional<std::string> fOldConfig;
 };
 
 TEST_F(StartUp, HeadlessStartUpRunsTheFrameAndShutsTheLayerDown) {

@@ -4,6 +4,7 @@
 
 #include "platform/winapi/tests/support/WindowRecorder.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -320,6 +321,57 @@ TEST_F(ShellHelp, HelpOnHelpShowsABoxSayingThereIsNoViewerAndAnswersTrue) {
     EXPECT_NE(std::string::npos, seen.text.find("no help viewer")) << seen.text;
     EXPECT_FALSE(seen.ownerEnabled) << "the box is modal to the window given";
     EXPECT_TRUE(IsWindowEnabled(HelpOwner()));
+}
+
+// The per-user settings folder ----------------------------------------------------------------
+
+/// Sets or clears one environment variable for the life of the object, putting back the old value.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : fName(name) {
+        if (const char* old = std::getenv(name)) fOld = old, fHadOld = true;
+        if (value) setenv(name, value, 1); else unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (fHadOld) setenv(fName, fOld.c_str(), 1); else unsetenv(fName);
+    }
+private:
+    const char* fName;
+    std::string fOld;
+    bool fHadOld = false;
+};
+
+TEST(UserSettingsFolder, ComesFromTheConfigVariableOrTheHomeFolder) {
+    struct Case {
+        const char* config;
+        const char* home;
+        std::string folder; // empty: none
+    };
+    const Case cases[] = {
+        {"/x/config", "/home/u", "/x/config/prog"},
+        {"/x/config/", "/home/u", "/x/config/prog"},
+        {"relative/config", "/home/u", "/home/u/.config/prog"}, // only an absolute path counts
+        {"", "/home/u/", "/home/u/.config/prog"},
+        {nullptr, "/home/u", "/home/u/.config/prog"},
+        {"/", nullptr, "/prog"},
+        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        ScopedVariable config("XDG_CONFIG_HOME", c.config), home("HOME", c.home);
+        char buffer[256] = "unchanged";
+        const size_t length = winapi::UserSettingsFolder("prog", buffer, sizeof buffer);
+        EXPECT_EQ(c.folder.size(), length) << (c.config ? c.config : "-") << " " << (c.home ? c.home : "-");
+        EXPECT_EQ(c.folder.empty() ? std::string("unchanged") : c.folder, buffer)
+            << (c.config ? c.config : "-") << " " << (c.home ? c.home : "-");
+    }
+}
+
+TEST(UserSettingsFolder, IsCutToTheBufferAndTerminated) {
+    ScopedVariable config("XDG_CONFIG_HOME", "/abcdef");
+    char buffer[5];
+    EXPECT_EQ(std::string("/abcdef/p").size(), winapi::UserSettingsFolder("p", buffer, sizeof buffer));
+    EXPECT_EQ("/abc", std::string(buffer));
 }
 
 } // namespace

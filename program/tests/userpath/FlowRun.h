@@ -128,9 +128,11 @@ public:
         fProgram.Restart();
         return Start();
     }
-    /// The copy of the program's folder (its preferences file <program>.ini is there), the run's
-    /// HOME and its print folder (TESSERA_PRINT_FOLDER). The flow may put fixtures in them.
+    /// The copy of the program's folder, the run's HOME, its settings folder (XDG_CONFIG_HOME:
+    /// the preferences file is <program>/<program>.ini there) and its print folder
+    /// (TESSERA_PRINT_FOLDER). The flow may put fixtures in them.
     std::filesystem::path ProgramFolder() const { return fProgram.ProgramFolder(); }
+    std::filesystem::path ConfigHome() const { return fProgram.ConfigHome(); }
     std::filesystem::path Home() const { return fProgram.Home(); }
     std::filesystem::path PrintFolder() const { return fProgram.PrintFolder(); }
     /// The run's TMPDIR (kept across `Restart`), where the program makes its scratch folder.

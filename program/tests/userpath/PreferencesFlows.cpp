@@ -58,6 +58,11 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The preferences file in the run's settings folder.
+std::filesystem::path PreferencesFile(FlowRun& run) {
+    return run.ConfigHome() / "tessera" / "tessera.ini";
+}
+
 // Opens the File menu and answers its frame.
 Rect OpenFileMenu(FlowRun& run) {
     run.Click(kFileMenu.at, "File");
@@ -224,7 +229,7 @@ void ToolTipsAndRecentFileSurviveRestart(FlowRun& run) {
     });
     run.Type({XK_Control_L, XK_q}, "Ctrl+Q");
     run.ExpectCleanExit();
-    const std::string prefs = ReadFile(run.ProgramFolder() / "tessera.ini");
+    const std::string prefs = ReadFile(PreferencesFile(run));
     if (prefs.find("ShowToolTips= 0") == std::string::npos || prefs.find(copy.string()) == std::string::npos)
         run.Fail("expected the preferences file to keep the tool tips off and " + copy.string() +
                  ", but it holds:\n" + prefs);
@@ -246,11 +251,32 @@ void ToolTipsAndRecentFileSurviveRestart(FlowRun& run) {
     run.Click(FromCorner(dialog.frame, kCancelFromDialogCorner), "Cancel in the dialog");
 }
 
+// A fresh settings folder: the program makes it and keeps its preferences there, never beside
+// itself (where an installed program may not write), and finds them there at the next start.
+void PreferencesLiveInTheSettingsFolder(FlowRun& run) {
+    if (std::filesystem::exists(run.ConfigHome())) run.Fail("expected no settings folder before the first start");
+    for (int start = 1; start <= 2; ++start) {
+        if (start == 1)
+            run.Start();
+        else
+            run.Restart();
+        run.Type({XK_Control_L, XK_q}, "Ctrl+Q");
+        run.ExpectCleanExit();
+        const std::string prefs = ReadFile(PreferencesFile(run));
+        if (prefs.rfind("AppFrame= ", 0) != 0)
+            run.Fail("expected the preferences in " + PreferencesFile(run).string() + " after start " +
+                     std::to_string(start) + ", but it holds:\n" + prefs);
+        if (std::filesystem::exists(run.ProgramFolder() / "tessera.ini"))
+            run.Fail("expected no preferences file beside the program after start " + std::to_string(start));
+    }
+}
+
 const Flow kFlows[] = {
     {"DragAndDropPane", DragAndDropPane}, // the pane shows, Cancel leaves the main window active
     {"DragAndDropTickKeptByOK", DragAndDropTickKeptByOK}, // a tick in the pane, OK, shown again
     {"SaveAsThenExit", SaveAsThenExit, true}, // Exit after Save As quits, not opens the recent file
     {"ToolTipsAndRecentFileSurviveRestart", ToolTipsAndRecentFileSurviveRestart}, // kept by the restart
+    {"PreferencesLiveInTheSettingsFolder", PreferencesLiveInTheSettingsFolder, true}, // made there, read again
 };
 
 USERPATH_FLOWS(Preferences, kFlows);

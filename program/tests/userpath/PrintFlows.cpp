@@ -165,7 +165,7 @@ public:
         });
     }
 
-    // Waits for one PDF file in the print folder and checks it: one page of `pageSize` (as
+    // Waits for one PDF file in the print folder and checks it: its name, one page of `pageSize` (as
     // pdfinfo says it: "612 x 792"), the picture at its size near the page's top left.
     void ExpectPrinted(const std::string& pageSize) {
         std::filesystem::path folder = fRun.PrintFolder();
@@ -183,6 +183,10 @@ public:
                          pdf = files[0];
                          return {};
                      });
+        // Named after the document printed, picture.bmp.
+        if (pdf.filename() != "picture.pdf")
+            fRun.Fail("expected the PDF file to be named after the document, picture.pdf, but it is " +
+                      pdf.filename().string());
         if (!Installed("pdfinfo") || !Installed("pdftoppm")) return; // poppler-utils is not installed
         std::optional<std::string> info = Output("pdfinfo " + Quoted(pdf));
         if (!info) fRun.Fail("expected pdfinfo to read " + pdf.string() + ", but it could not");

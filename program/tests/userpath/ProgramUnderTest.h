@@ -2,11 +2,11 @@
 // folder so that no run touches the user's preferences or another run's, and killed when its
 // time is up.
 //
-// The program keeps its preferences beside itself (<program>.ini), finds its resource file and
-// its Extensions/ and Plug-Ins/ folders there too, and follows no link out of its folders: so the
-// copy is made of hard links to the build's files (copies when the file system refuses), without
-// the preferences file and the developer switch files (*.dbg), in a new folder that also holds
-// the run's HOME, its print folder and its output.
+// The program finds its resource file and its Extensions/ and Plug-Ins/ folders beside itself,
+// and follows no link out of its folders: so the copy is made of hard links to the build's files
+// (copies when the file system refuses), without the preferences file and the developer switch
+// files (*.dbg), in a new folder that also holds the run's HOME, its settings folder
+// (XDG_CONFIG_HOME, not made before the program makes it), its print folder and its output.
 #pragma once
 
 #include "program/tests/userpath/ChildProcess.h"
@@ -61,6 +61,7 @@ public:
         }
         options.environment.push_back("DISPLAY=" + display);
         options.environment.push_back("HOME=" + Home().string());
+        options.environment.push_back("XDG_CONFIG_HOME=" + ConfigHome().string());
         options.environment.push_back("TESSERA_PRINT_FOLDER=" + PrintFolder().string());
         options.environment.push_back("TMPDIR=" + TempFolder().string());
         fProcess = std::make_unique<ChildProcess>(options);
@@ -81,7 +82,7 @@ public:
     ChildProcess& Process() { return *fProcess; }
 
     /// Starts the program again from the same copy, so that it finds what the last run left (its
-    /// preferences beside it, HOME, the print folder). The last run must have ended; the time limit
+    /// preferences, HOME, the print folder). The last run must have ended; the time limit
     /// still runs from the first start. Throws std::runtime_error when it is still running.
     void Restart() {
         if (fProcess->Running()) throw std::runtime_error("the program is still running");
@@ -89,8 +90,11 @@ public:
         fProcess = std::make_unique<ChildProcess>(fOptions);
     }
 
-    /// The copy of the program's folder, where it keeps its preferences (<program>.ini).
+    /// The copy of the program's folder.
     std::filesystem::path ProgramFolder() const { return fFolder.path / "bin"; }
+    /// The run's XDG_CONFIG_HOME; the program keeps its preferences in <program>/<program>.ini
+    /// there.
+    std::filesystem::path ConfigHome() const { return fFolder.path / "config"; }
     /// The run's HOME, where the program's documents folder is.
     std::filesystem::path Home() const { return fFolder.path / "home"; }
     /// TESSERA_PRINT_FOLDER, where printing writes its PDF files.
