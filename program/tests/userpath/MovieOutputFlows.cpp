@@ -6,6 +6,7 @@
 // goes to the program's scratch folder, named after the result: ffprobe reads the AVI's twelve
 // frames, PIL the animated GIF's.
 #include "program/tests/userpath/FlowRun.h"
+#include "program/tests/userpath/SceneSettingsSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -21,102 +22,24 @@ namespace MovieOutputFlowsFile {
 
 using namespace userpath;
 
-constexpr MenuTitle kRenderMenu{"Render", {222, 27}};
-constexpr Point kRenderItem{235, 49};        // Render > Render
-constexpr Point kSceneSettingsItem{261, 91}; // Render > Scene Settings...
-// In the Scene Settings window, from its caption's top-left: the Output tab, the Movie radio
-// button and the movie format list's pop-up; the list opens below the pop-up, one row per format
-// from kFirstFormatRow on, kFormatRowHeight apart.
-constexpr Point kOutputTab{93, 29};
-constexpr Point kMovieRadio{126, 371};
-constexpr Point kMovieFormatPopup{104, 394};
-constexpr int kFormatColumn = 72;
-constexpr int kFirstFormatRow = 414;
-constexpr int kFormatRowHeight = 15;
-// The formats in the list's order: the AVI movie, the numbered BMP, JPEG, PNG, Targa and TIFF
-// files, the animated GIF file.
-constexpr int kFormatCount = 7;
-constexpr int kAVIRow = 0, kAnimatedGIFRow = 6;
-// The movie: the new scene's frame in pixels and the frames of its two seconds at six a second.
-constexpr int kWidth = 216, kHeight = 144, kFrames = 12;
-
-// The output of a command; nothing when it cannot run or fails.
-std::optional<std::string> Output(const std::string& command) {
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
-}
-
-std::string Quoted(const std::filesystem::path& path) {
-    std::string quoted = "'";
-    for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::uintmax_t SizeOf(const std::filesystem::path& path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     return error ? 0 : size;
 }
 
-// The files of `folder` whose extension is `extension` (with its dot).
-std::vector<std::filesystem::path> FilesWith(const std::filesystem::path& folder, const std::string& extension) {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().extension() == extension) files.push_back(entry.path());
-    return files;
-}
-
 // Render > Scene Settings..., the Output page, Movie, the movie format of row `row` of the list;
 // then Render > Render.
 void RenderTheMovieOfFormat(FlowRun& run, int row) {
-    run.Click(kRenderMenu.at, "the Render menu's title");
-    run.WaitFor(kMenuArea, "the Render menu drawn below its title",
-                [&](const Picture& p) { return MenuShown(p, kRenderMenu); });
-    run.Click(kSceneSettingsItem, "Scene Settings... in the Render menu");
-    const ActiveWindow settings = run.WaitForNewWindow({run.Front().frame}, "the Scene Settings window");
-    const Point corner{settings.caption.left, settings.caption.top};
-    // Each step changes what the window shows: the user waits for it before the next.
-    const auto clickAndWaitForChange = [&](Point at, const std::string& what, Rect changing,
-                                           const std::string& expected) {
-        const Picture before = run.WaitForStill(settings.frame);
-        run.Click(at, what);
-        run.WaitFor(changing, expected, [&](const Picture& p) -> std::string {
-            return p.CountDifferences(before, changing) > 0 ? std::string() : "it still shows what it showed";
-        });
-        run.WaitForStill(settings.frame);
-    };
-    const Rect page{settings.frame.left, corner.y + kOutputTab.y + 20, settings.frame.right, settings.frame.bottom};
-    clickAndWaitForChange(corner + kOutputTab, "the Output tab of the Scene Settings window", page,
-                          "the Output page shown");
-    const Rect popup{corner.x + 4, corner.y + kMovieFormatPopup.y - 8, corner.x + kMovieFormatPopup.x + 90,
-                     corner.y + kMovieFormatPopup.y + 8};
-    clickAndWaitForChange(corner + kMovieRadio, "Movie on the Output page", popup,
-                          "the movie format shown in place of the image format");
-    run.Click(corner + kMovieFormatPopup, "the movie format pop-up");
-    // The list hangs below the pop-up, white, with a row for each format.
-    const Rect list{corner.x + kFormatColumn - 40, corner.y + kFirstFormatRow - 4, corner.x + kFormatColumn + 40,
-                    corner.y + kFirstFormatRow + kFormatCount * kFormatRowHeight - 8};
-    run.WaitFor(list, "the movie format list open with its " + std::to_string(kFormatCount) + " formats",
-                [&](const Picture& p) -> std::string {
-                    const double white = p.ShareOf(0xFFFFFF, list);
-                    return white >= 0.5 ? std::string() : "the list's place is " + Percent(white) + " white";
-                });
-    run.Click(corner + Point{kFormatColumn, kFirstFormatRow + row * kFormatRowHeight},
-              "format " + std::to_string(row + 1) + " of the movie format list");
+    const ActiveWindow settings = OpenSceneSettings(run);
+    ClickMovieFormat(run, settings, row);
+    const Rect list = MovieFormatList(settings);
     run.WaitFor(list, "the movie format list closed", [&](const Picture& p) -> std::string {
         const double white = p.ShareOf(0xFFFFFF, list);
         return white < 0.5 ? std::string() : "the list's place is " + Percent(white) + " white";
     });
     run.WaitForStill(settings.frame);
-    run.Click(kRenderMenu.at, "the Render menu's title");
-    run.WaitFor(kMenuArea, "the Render menu drawn below its title",
-                [&](const Picture& p) { return MenuShown(p, kRenderMenu); });
-    run.Click(kRenderItem, "Render in the Render menu");
+    ChooseFromRenderMenu(run, kRenderItem, "Render");
 }
 
 // Waits until the scratch folder holds one file of `extension` that no longer grows; answers it.
@@ -158,10 +81,10 @@ void AnAVIMovieIsWrittenAsChosen(FlowRun& run) {
                "stream=width,height,nb_read_frames -of csv=p=0 " +
                Quoted(movie));
     const std::string expected =
-        std::to_string(kWidth) + "," + std::to_string(kHeight) + "," + std::to_string(kFrames) + "\n";
+        std::to_string(kMovieWidth) + "," + std::to_string(kMovieHeight) + "," + std::to_string(kMovieFrames) + "\n";
     if (!probe || *probe != expected)
-        run.Fail("expected ffprobe to read " + movie.string() + " as " + std::to_string(kFrames) + " frames of " +
-                 std::to_string(kWidth) + " x " + std::to_string(kHeight) + " (\"" + expected.substr(0, expected.size() - 1) +
+        run.Fail("expected ffprobe to read " + movie.string() + " as " + std::to_string(kMovieFrames) + " frames of " +
+                 std::to_string(kMovieWidth) + " x " + std::to_string(kMovieHeight) + " (\"" + expected.substr(0, expected.size() - 1) +
                  "\"), but it answered " + (probe ? "\"" + *probe + "\"" : std::string("nothing")));
 }
 
@@ -174,7 +97,7 @@ void AnAnimatedGIFIsWrittenAsChosen(FlowRun& run) {
                "print(im.format, im.size[0], im.size[1], im.n_frames)\" " +
                Quoted(movie));
     const std::string expected =
-        "GIF " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " " + std::to_string(kFrames) + "\n";
+        "GIF " + std::to_string(kMovieWidth) + " " + std::to_string(kMovieHeight) + " " + std::to_string(kMovieFrames) + "\n";
     if (!frames || *frames != expected)
         run.Fail("expected PIL to read " + movie.string() + " as \"" + expected.substr(0, expected.size() - 1) +
                  "\", but it answered " + (frames ? "\"" + *frames + "\"" : std::string("nothing")));

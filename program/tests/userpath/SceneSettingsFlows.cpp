@@ -6,6 +6,7 @@
 // picture in golden/ (TESSERA_UPDATE_GOLDENS=1 writes them anew): nothing of another page stays
 // drawn on it.
 #include "program/tests/userpath/FlowRun.h"
+#include "program/tests/userpath/SceneSettingsSteps.h"
 
 #include <png.h>
 
@@ -24,68 +25,6 @@
 namespace SceneSettingsFlowsFile {
 
 using namespace userpath;
-
-constexpr MenuTitle kRenderMenu{"Render", {222, 27}};
-constexpr Point kRenderItem{235, 49};        // Render > Render
-constexpr Point kSceneSettingsItem{261, 91}; // Render > Scene Settings...
-// In the Scene Settings window, from its caption's top-left: the Output tab, the Movie radio
-// button and the movie format list's pop-up; the list opens below the pop-up, one row per format.
-constexpr Point kOutputTab{93, 29};
-constexpr Point kMovieRadio{126, 371};
-constexpr Point kMovieFormatPopup{104, 394};
-constexpr int kFormatColumn = 72;
-constexpr int kFirstFormatRow = 414;
-constexpr int kFormatRowHeight = 15;
-constexpr int kFormatCount = 7;
-constexpr int kNumberedPNGRow = 3; // AVI, numbered BMP, JPEG, PNG, ...
-// The movie: the new scene's frame in pixels and the frames of its two seconds at six a second.
-constexpr int kWidth = 216, kHeight = 144, kFrames = 12;
-
-// The output of a command; nothing when it cannot run or fails.
-std::optional<std::string> Output(const std::string& command) {
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
-}
-
-std::string Quoted(const std::filesystem::path& path) {
-    std::string quoted = "'";
-    for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// The files of `folder` whose extension is `extension` (with its dot), sorted by name.
-std::vector<std::filesystem::path> FilesWith(const std::filesystem::path& folder, const std::string& extension) {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().extension() == extension) files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// Render > Scene Settings...: the settings window, settled.
-ActiveWindow OpenSceneSettings(FlowRun& run) {
-    run.Click(kRenderMenu.at, "the Render menu's title");
-    run.WaitFor(kMenuArea, "the Render menu drawn below its title",
-                [&](const Picture& p) { return MenuShown(p, kRenderMenu); });
-    run.Click(kSceneSettingsItem, "Scene Settings... in the Render menu");
-    return run.WaitForNewWindow({run.Front().frame}, "the Scene Settings window");
-}
-
-// Clicks `at` and waits until `changing` shows something else, then until the window is still.
-void ClickAndWaitForChange(FlowRun& run, const ActiveWindow& window, Point at, const std::string& what,
-                           Rect changing, const std::string& expected) {
-    const Picture before = run.WaitForStill(window.frame);
-    run.Click(at, what);
-    run.WaitFor(changing, expected, [&](const Picture& p) -> std::string {
-        return p.CountDifferences(before, changing) > 0 ? std::string() : "it still shows what it showed";
-    });
-    run.WaitForStill(window.frame);
-}
 
 // The reference pictures, beside this file.
 std::filesystem::path GoldenFolder() {
@@ -170,23 +109,7 @@ void EachSettingsPageLooksAsItsReference(FlowRun& run) {
 void NumberedPNGFilesAreWrittenAsChosen(FlowRun& run) {
     run.Start();
     const ActiveWindow settings = OpenSceneSettings(run);
-    const Point corner{settings.caption.left, settings.caption.top};
-    const Rect page{settings.frame.left, corner.y + kOutputTab.y + 20, settings.frame.right, settings.frame.bottom};
-    ClickAndWaitForChange(run, settings, corner + kOutputTab, "the Output tab of the Scene Settings window", page,
-                          "the Output page shown");
-    const Rect popup{corner.x + 4, corner.y + kMovieFormatPopup.y - 8, corner.x + kMovieFormatPopup.x + 90,
-                     corner.y + kMovieFormatPopup.y + 8};
-    ClickAndWaitForChange(run, settings, corner + kMovieRadio, "Movie on the Output page", popup,
-                          "the movie format shown in place of the image format");
-    run.Click(corner + kMovieFormatPopup, "the movie format pop-up");
-    const Rect list{corner.x + kFormatColumn - 40, corner.y + kFirstFormatRow - 4, corner.x + kFormatColumn + 40,
-                    corner.y + kFirstFormatRow + kFormatCount * kFormatRowHeight - 8};
-    run.WaitFor(list, "the movie format list open", [&](const Picture& p) -> std::string {
-        const double white = p.ShareOf(0xFFFFFF, list);
-        return white >= 0.5 ? std::string() : "the list's place is " + Percent(white) + " white";
-    });
-    run.Click(corner + Point{kFormatColumn, kFirstFormatRow + kNumberedPNGRow * kFormatRowHeight},
-              "Numbered PNG files in the movie format list");
+    ClickMovieFormat(run, settings, kNumberedPNGRow);
     // The naming dialog: its OK is the default button.
     const ActiveWindow naming = run.WaitForNewWindow({settings.frame}, "the naming dialog of the numbered files");
     run.Type({XK_Return}, "Enter in the naming dialog");
@@ -206,10 +129,7 @@ void NumberedPNGFilesAreWrittenAsChosen(FlowRun& run) {
                                   ? std::string()
                                   : "another window is active over the settings";
                    });
-    run.Click(kRenderMenu.at, "the Render menu's title");
-    run.WaitFor(kMenuArea, "the Render menu drawn below its title",
-                [&](const Picture& p) { return MenuShown(p, kRenderMenu); });
-    run.Click(kRenderItem, "Render in the Render menu");
+    ChooseFromRenderMenu(run, kRenderItem, "Render");
 
     // One file a frame, each written whole: wait until all are there and none grows.
     const std::filesystem::path folder = run.TempFolder();
@@ -218,17 +138,17 @@ void NumberedPNGFilesAreWrittenAsChosen(FlowRun& run) {
     for (;;) {
         run.ExpectRunning("while the animation renders");
         files = FilesWith(folder, ".png");
-        if (int(files.size()) == kFrames) {
+        if (int(files.size()) == kMovieFrames) {
             std::this_thread::sleep_for(2 * kStillTime);
             if (FilesWith(folder, ".png") == files) break;
         }
         if (std::chrono::steady_clock::now() >= deadline)
-            run.Fail("expected " + std::to_string(kFrames) + " numbered PNG files in " + folder.string() +
+            run.Fail("expected " + std::to_string(kMovieFrames) + " numbered PNG files in " + folder.string() +
                      ", but it holds " + std::to_string(files.size()));
         std::this_thread::sleep_for(kPoll);
     }
     // Numbered one after the other from 001, and every one a PNG of the scene's frame.
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < kMovieFrames; ++i) {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", i + 1);
         const std::string stem = files[size_t(i)].stem().string();
@@ -239,7 +159,7 @@ void NumberedPNGFilesAreWrittenAsChosen(FlowRun& run) {
             Output("/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
                    "im.load(); print(im.format, im.size[0], im.size[1])\" " +
                    Quoted(files[size_t(i)]));
-        const std::string expected = "PNG " + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n";
+        const std::string expected = "PNG " + std::to_string(kMovieWidth) + " " + std::to_string(kMovieHeight) + "\n";
         if (!read || *read != expected)
             run.Fail("expected PIL to read " + files[size_t(i)].string() + " as \"" +
                      expected.substr(0, expected.size() - 1) + "\", but it answered " +
