@@ -17,10 +17,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -444,6 +446,16 @@ protected:
 
 inline std::string FlowTestName(const testing::TestParamInfo<FlowAtSpeed>& info) {
     return std::string(std::get<0>(info.param).name) + "_" + ToString(std::get<1>(info.param));
+}
+
+// The output of a command; nothing when it cannot run or fails.
+inline std::optional<std::string> Output(const std::string& command) {
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
 }
 
 } // namespace userpath

@@ -1,7 +1,7 @@
 // program/tests/userpath/SceneSettingsSteps.h: the steps of the flows that use the new scene's
 // settings: Render > Scene Settings..., a click that changes the window and the wait for it, the
 // movie format list of the Output page, Render > Render; and the reading of what the render
-// wrote (the files of a folder, another program's answer about a file).
+// wrote (the files of a folder, a file's name quoted for another program).
 #pragma once
 
 #include "program/tests/userpath/FlowRun.h"
@@ -34,16 +34,6 @@ constexpr int kFormatCount = 7;
 constexpr int kAVIRow = 0, kNumberedPNGRow = 3, kAnimatedGIFRow = 6;
 // The movie: the new scene's frame in pixels and the frames of its two seconds at six a second.
 constexpr int kMovieWidth = 216, kMovieHeight = 144, kMovieFrames = 12;
-
-// The output of a command; nothing when it cannot run or fails.
-inline std::optional<std::string> Output(const std::string& command) {
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string out;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
-}
 
 // `path` quoted for the shell.
 inline std::string Quoted(const std::filesystem::path& path) {
