@@ -1305,12 +1305,12 @@ BOOL DoSetWindowPos(Move m) {
         if (GetFocus() && (GetFocus() == handle || IsChild(handle, GetFocus()))) SetFocus(nullptr);
         if (GetCapture() && (GetCapture() == handle || IsChild(handle, GetCapture()))) ReleaseCapture();
         if (GetActiveWindow() == handle) {
+            // The activation goes back to the owner (the window a dialog was shown over), not to
+            // whichever window stands in front of it, such as a floating palette of that owner.
             Window* next = nullptr;
+            if (Window* o = w->owner; o && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED)) next = o;
             for (Window* c : Desktop().children)
-                if (c != w && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) {
-                    next = c;
-                    break;
-                }
+                if (!next && c != w && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) next = c;
             Activate(next, WA_ACTIVE);
         }
     }

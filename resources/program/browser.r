@@ -92,7 +92,8 @@ resource 'View' 18000 {
         short 1  point32 80 440  point32 350 440  byte 4 byte 4
         boolean true  boolean false  boolean true  boolean true  short 0  boolean true  boolean true
         short -1  short 1  null  null  long 0  ostype '    '
-        short 8  ostype '    '  byte 0xC0  byte 0x00  short 18050  short 1
+        // a floating window (in front of the document windows) with a close box, resizable
+        short 0x30  ostype '    '  byte 0xC0  byte 0x08  short 18050  short 1
         short 1
         object "KView" {
             ostype 'CliV'  boolean true  long 32767  short 0

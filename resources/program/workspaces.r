@@ -25,9 +25,13 @@ resource 'STR#' 1703 {
 // the alignment window (at its collapsed size) to the camera window's left, with the find window
 // to its left and their bottoms in line; on the smallest screen the camera window covers the
 // palette's lower part and the find window the alignment window's left edge. The thread monitor and the
-// browser, opened at start-up, stay shown (the browser below the monitor): a window of the
-// program without a state in the preset would be hidden. The presets hold no document window: a new document keeps the
-// windows it opens with.
+// browser, opened at start-up, stay shown: a window of the program without a state in the preset
+// would be hidden. The browser floats in front of the document windows: it stands in the frame's
+// lower right corner, over the lower right corner of a new scene's 3D view (the front of its
+// floor), clear of the windows' captions, edges and corners (where a click brings a window
+// forward), of the middle of the view and of the status bar (on the smallest screen, below the
+// monitor). The presets hold no document window: a
+// new document keeps the windows it opens with.
 resource 'prwk' 1 {
     text "wlst {\r\n"
     text " work {\r\n"
@@ -59,9 +63,9 @@ resource 'prwk' 1 {
     text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
-    text "    type 18000\r\n"  // the browser, opened at start-up, shown below the thread monitor
-    text "    locH 60\r\n    locV 320\r\n    sizH 440\r\n    sizV 350\r\n"
-    text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
+    text "    type 18000\r\n"  // the browser, opened at start-up, shown at the lower right
+    text "    locH 804\r\n    locV 630\r\n    sizH 440\r\n    sizV 350\r\n"
+    text "    flot 1\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"
     text "  afrb 1004\r\n  afrl 20\r\n  afrr 1260\r\n  afrt 20\r\n  apst 2\r\n"
@@ -108,9 +112,9 @@ resource 'prwk' 1 {
     text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "   winf {\r\n"
-    text "    type 18000\r\n"  // the browser, opened at start-up, shown below the thread monitor
-    text "    locH 60\r\n    locV 320\r\n    sizH 440\r\n    sizV 350\r\n"
-    text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
+    text "    type 18000\r\n"  // the browser, opened at start-up, shown at the lower right
+    text "    locH 548\r\n    locV 380\r\n    sizH 440\r\n    sizV 350\r\n"
+    text "    flot 1\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"
     text "  afrb 748\r\n  afrl 20\r\n  afrr 1004\r\n  afrt 20\r\n  apst 2\r\n"
@@ -159,7 +163,7 @@ resource 'prwk' 1 {
     text "   winf {\r\n"
     text "    type 18000\r\n"  // the browser, opened at start-up, shown below the thread monitor
     text "    locH 180\r\n    locV 100\r\n    sizH 440\r\n    sizV 350\r\n"
-    text "    flot 0\r\n    shwn 1\r\n    stat 1\r\n"
+    text "    flot 1\r\n    shwn 1\r\n    stat 1\r\n"
     text "   }\r\n"
     text "  }\r\n"
     text "  afrb 460\r\n  afrl 20\r\n  afrr 620\r\n  afrt 20\r\n  apst 2\r\n"

@@ -502,6 +502,50 @@ TEST_F(WindowTest, AWindowInsideADisabledWindowTakesNoFocusAndLeavesTheActivatio
     EXPECT_EQ(child, GetFocus());
 }
 
+TEST_F(WindowTest, AModalDialogThatEndsGivesTheActivationBackToItsOwnerNotToAFloatingPalette) {
+    // A frame holding a document window, a floating palette of the frame standing in front of
+    // it, and a modal dialog shown over the frame or over the palette: the owner is disabled
+    // while the dialog shows and enabled again before the dialog goes, by hiding or destroying.
+    struct Case {
+        const char* what;
+        bool overPalette;
+        bool destroy;
+    };
+    for (const Case c : {Case{"hidden, over the frame", false, false}, Case{"destroyed, over the frame", false, true},
+                         Case{"hidden, over the palette", true, false}, Case{"destroyed, over the palette", true, true}}) {
+        SCOPED_TRACE(c.what);
+        HWND frame = Popup(0, 0, 400, 300);
+        HWND document = Child(frame, 10, 10, 200, 150);
+        HWND palette = CreateWindowEx(0, "Recorder", "", WS_POPUP | WS_VISIBLE, 300, 200, 80, 80, frame, nullptr,
+                                      Instance(1), nullptr);
+        SetFocus(document);
+        if (c.overPalette) SetActiveWindow(palette);
+        HWND owner = c.overPalette ? palette : frame;
+        HWND other = c.overPalette ? frame : palette;
+        HWND dialog = CreateWindowEx(0, "Recorder", "", WS_POPUP | WS_VISIBLE, 100, 100, 150, 100, owner, nullptr,
+                                     Instance(1), nullptr);
+        EnableWindow(owner, FALSE);
+        Drain();
+        ASSERT_EQ(dialog, GetActiveWindow());
+        Log().clear();
+        EnableWindow(owner, TRUE);
+        if (c.destroy)
+            DestroyWindow(dialog);
+        else
+            ShowWindow(dialog, SW_HIDE);
+        Drain();
+        EXPECT_EQ(owner, GetActiveWindow());
+        // The owner's caption shows it active; the other window never took the activation.
+        const std::vector<Record> ownerCaption = Records(owner, {WM_NCACTIVATE});
+        ASSERT_FALSE(ownerCaption.empty());
+        EXPECT_EQ(WPARAM(TRUE), ownerCaption.back().wParam);
+        for (const Record& r : Records(other, {WM_NCACTIVATE, WM_ACTIVATE}))
+            EXPECT_EQ(0u, LOWORD(r.wParam)) << "message " << r.message;
+        DestroyWindow(frame);
+        Drain();
+    }
+}
+
 TEST_F(WindowTest, AWindowInsideADisabledWindowTakesNoMouseInput) {
     // The frame of a program showing a modal dialog is disabled: neither its own area (its menu
     // bar) nor the windows inside it take clicks until it is enabled again.

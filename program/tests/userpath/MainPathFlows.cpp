@@ -5,6 +5,7 @@
 // scene in the home folder (File > Save As), quits, starts the program again and opens the scene
 // from the File menu's recent files: the sphere shows in the 3D window and in the hierarchy again,
 // and the program quits cleanly.
+#include "program/tests/userpath/BrowserWindow.h"
 #include "program/tests/userpath/FlowRun.h"
 
 #include <gtest/gtest.h>
@@ -280,8 +281,10 @@ void NewSceneSphereRenderSaveReopen(FlowRun& run) {
 
     // Again, and the scene opened from the recent files: the sphere in its 3D window and in its
     // hierarchy.
-    const Picture again = run.Restart();
+    run.Restart();
     const ActiveWindow newView = run.Front();
+    // The floating browser stands over the lower right part of the 3D view.
+    const Picture again = CloseTheBrowser(run);
     if (SphereDrawn(again, newView).empty()) run.Fail("expected the new scene's 3D window without a sphere");
     const Rect recent = user.OpenMenu(kFileMenu);
     run.Click(Point{recent.left, recent.bottom} + kFirstRecentFileFromMenuBottomLeft,

@@ -7,6 +7,7 @@
 //
 // The view's page is found by the renderer's background grey; on it the sphere is the bright grey
 // shading and the light its yellow bulb.
+#include "program/tests/userpath/BrowserWindow.h"
 #include "program/tests/userpath/FlowRun.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,9 @@ struct DrawnScene {
 
 DrawnScene InsertSphereAndComeBack(FlowRun& run) {
     run.Start();
+    // The floating browser stands over the lower right part of the 3D view, where its greys would
+    // pass for the sphere's.
+    CloseTheBrowser(run);
     const Rect window = run.Front().frame;
     // Insert works from the hierarchy: the sphere goes into the scene and is selected.
     ChooseSceneWindow(run, kHierarchyRowFromBottom, "the hierarchy (Untitled 1)");
