@@ -388,14 +388,17 @@ TEST_F(ApplicationPrefs, WithoutPreferencesTheDefaultsHoldAndAsciIsWrittenFirstA
 const fs::path kBuiltProgramFolder = TESSERA_PROGRAM_FOLDER;
 
 /// Runs the built program headless in `folder` with a screen dump (which ends the run at its
-/// first idle); answers its exit status (-1 when it did not exit normally).
+/// first idle) and its settings folder in `folder`/config; answers its exit status (-1 when it
+/// did not exit normally).
 int RunProgram(const fs::path& folder) {
     const std::string dump = "TESSERA_SCREEN_DUMP=" + (folder / "screen.png").string();
+    const std::string config = "XDG_CONFIG_HOME=" + (folder / "config").string();
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
         putenv(const_cast<char*>("TESSERA_HEADLESS=1"));
         putenv(const_cast<char*>(dump.c_str()));
+        putenv(const_cast<char*>(config.c_str()));
         const std::string program = (folder / "tessera").string();
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -434,7 +437,7 @@ TEST(BuiltProgramPrefs, TheNextRunReadsTheLineAndAnotherWordStartsOnTheDefaults)
                 fs::create_hard_link(file.path(), to);
         }
     }
-    const fs::path prefs = root / "tessera.ini";
+    const fs::path prefs = root / "config" / "tessera" / "tessera.ini";
 
     ASSERT_EQ(0, RunProgram(root)) << "the first run, without preferences";
     const std::string first = ReadFile(prefs);
