@@ -610,8 +610,9 @@ TEST(BuiltProgram, StartsHeadlessDumpsItsScreenAndQuitsWritingItsPreferences) {
     }
     EXPECT_TRUE(menuRow);
     // The frame's client area shows the application workspace (grey), not the empty screen: a
-    // program folder without the camera module makes no new scene at start.
-    EXPECT_EQ(0x808080u, screen.At(screen.width * 3 / 4, screen.height * 3 / 4));
+    // program folder without the camera module makes no new scene at start (the floating
+    // browser stands in the lower right corner).
+    EXPECT_EQ(0x808080u, screen.At(screen.width / 2, screen.height * 3 / 4));
     // The thread monitor's window: an active caption below the frame's menu bar.
     size_t caption = 0;
     for (int y = 90; y < screen.height; ++y)

@@ -163,9 +163,9 @@ TEST_F(StartUp, HeadlessStartUpRunsTheFrameAndShutsTheLayerDown) {
     EXPECT_EQ("MDICLIENT", gSeen.clientClass);
     EXPECT_EQ("Tessera", gSeen.frameTitle);
     EXPECT_EQ(1, gSeen.clientId);
-    // The program's start-up opened its first windows already (the browser, the thread monitor
-    // and the new scene's windows).
-    EXPECT_EQ(30004, gSeen.firstDocumentId);
+    // The program's start-up opened its first document windows already (the thread monitor and
+    // the new scene's windows; the browser floats, outside the MDI client).
+    EXPECT_EQ(30003, gSeen.firstDocumentId);
     EXPECT_TRUE(gSeen.clientExStyle & WS_EX_CLIENTEDGE);
 
     // The exception filter is stored, DirectDraw probed (no 3D driver on the stand-in), the menu
