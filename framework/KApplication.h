@@ -364,8 +364,8 @@ public:
     /// unreadable file puts the frame at its default place, is deleted and is written anew at the
     /// end of start-up, as is the user's file read from beside the program.
     void LoadPrefsFile();
-    /// A new specification of the preferences file in the folder of the program file
-    /// specification `which` (see `GetProgramFolder`), opened for no access; the caller owns it.
+    /// A new file spec of the preferences file in the folder of program file spec `which` (see
+    /// `GetProgramFolder`), opened for no access; the caller owns it.
     KFileSpec* NewPrefsFileSpec(bool which);
     /// Writes the preferences into a new file beside the old one, which it then replaces.
     /// A failure is reported with its alert (`ReportFailure`) and not passed on: the old file

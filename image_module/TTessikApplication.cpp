@@ -126,6 +126,15 @@ void SystemScratchFolder(TString& path) {
     path.SetText(folder);
 }
 
+/// Whether a document of kind `Document` among `documents` reports busy.
+template <typename Document>
+bool AnyBusy(const TPointerList& documents) {
+    for (int32_t i = 1; i <= documents.Count(); ++i)
+        if (auto* document = dynamic_cast<Document*>(static_cast<KDocument*>(documents.At(i))))
+            if (document->IsBusy()) return true;
+    return false;
+}
+
 } // namespace
 
 TTessikApplication::TTessikApplication(const char* tileFileBaseName) {
@@ -823,16 +832,16 @@ bool TTessikApplication::DoMenuCommand(int32_t command) {
         return true;
     }
     if (command == kQuitCommand) {
-        bool busy = false;
-        for (int32_t i = 1; i <= fDocuments.Count(); ++i)
-            if (auto* document = dynamic_cast<TImageDocument*>(static_cast<KDocument*>(fDocuments.At(i))))
-                busy = busy || document->IsBusy();
-        if (busy && AlertByIDNoParams(kQuitWhileBusyAlert) == 2) return true; // the program keeps running
+        if (AnyBusy<TImageDocument>(fDocuments) && AlertByIDNoParams(kQuitWhileBusyAlert) == 2)
+            return true; // the program keeps running
         for (int32_t i = 1; i <= fDocuments.Count(); ++i)
             if (auto* document = dynamic_cast<TImageDocument*>(static_cast<KDocument*>(fDocuments.At(i))))
                 document->RequestStop();
-        // FIXME: while a movie document reports busy, the running thread yields to it here once
-        // movie documents exist.
+        // The movie documents' running work ends first: the running thread yields while other
+        // threads are ready and a movie document still reports busy.
+        for (TCoThreadManager* manager = GetCoThreadManager();
+             manager && manager->HasReadyThreads() && AnyBusy<TMovieDocument>(fDocuments);)
+            CoYield(0);
     }
     return KApplication::DoMenuCommand(command);
 }

@@ -88,11 +88,11 @@ public:
     void Terminate() override;
     /// The acquire items (an item of submenu 107, item base + 2 of the plug-in menu) are taken
     /// here. Quit (36) while an image document is busy asks alert 6304: answer 2 keeps the
-    /// program running; otherwise the image documents are asked to stop and the framework
+    /// program running; otherwise the image documents are asked to stop, the running thread
+    /// yields while threads are ready and a movie document is still busy, and the framework
     /// quits. Others: the framework.
     /// Item i of submenu 107 acquires with acquire plug-in i into a new document
     /// (`NewAcquireDocument`); the acquire chooser item posts a `TAcquireChooserCommand`.
-    /// FIXME: the yield to busy movie documents with movie documents.
     bool DoMenuCommand(int32_t command) override;
     /// A new image document to acquire into (`NewDocumentObject` (6000, no file, '****')) with
     /// its window made; a document whose window cannot be made is closed and the failure passes

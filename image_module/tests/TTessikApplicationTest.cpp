@@ -6,6 +6,7 @@
 #include "controls/KEditText.h"
 #include "controls/KPopupView.h"
 #include "controls/StandardControls.h"
+#include "foundation/CoThreads.h"
 #include "foundation/FailureAlert.h"
 #include "foundation/TMemoryStream.h"
 #include "foundation/tests/support/ExpectFailure.h"
@@ -497,6 +498,34 @@ TEST_F(TTessikApplicationTest, QuittingWhileAnImageDocumentIsBusyAsksFirst) {
         fApplication->RemoveDocument(document);
         delete document;
     }
+}
+
+// A movie document whose work runs on a cooperative thread: the quit yields to it until it is
+// no longer busy, so the work ends before the framework quits.
+TEST_F(TTessikApplicationTest, QuittingYieldsToABusyMovieDocumentUntilItsWorkEnds) {
+    const bool ownThreads = GetCoThreadManager() == nullptr;
+    if (ownThreads) InitCoThreads();
+    auto* movie = new TMovieDocument(nullptr, nullptr);
+    movie->SetActivity(3);
+    fApplication->AddDocument(movie);
+    struct Work {
+        TMovieDocument* movie;
+        int steps = 0;
+    } work{movie};
+    auto body = [](int32_t, void* data) {
+        auto* w = static_cast<Work*>(data);
+        for (; w->steps < 3; ++w->steps) CoYield(0);
+        w->movie->SetActivity(1);
+    };
+    const int32_t id = StartCoThread("movie work", nullptr, 0x40000, body, &work, nullptr);
+    fPlatform->SetDialogItemHit(1); // quit anyway
+    EXPECT_TRUE(fApplication->DoMenuCommand(kQuitCommand));
+    EXPECT_FALSE(movie->IsBusy()) << "the quit went on before the movie's work ended";
+    EXPECT_EQ(3, work.steps);
+    for (int i = 0; i < 100 && CoThreadExists(id); ++i) CoYield(0);
+    fApplication->RemoveDocument(movie);
+    delete movie;
+    if (ownThreads) DisposeCoThreads();
 }
 
 TEST_F(TTessikApplicationTest, ThePaneShowsThePreferencesAndAppliesWhatItHolds) {
