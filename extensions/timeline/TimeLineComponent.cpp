@@ -34,22 +34,22 @@ IKeyFrameEdits* EditsOf(IAnimation* animation) {
     return static_cast<IKeyFrameEdits*>(object);
 }
 
-/// The host's command services (no reference: they live as long as the host services).
-ICommandServices* CommandServices() {
+/// One of the host's services (no reference: they live as long as the host services).
+template <typename Service>
+Service* HostService(const IID& iid) {
     void* object = nullptr;
-    if (!gHost || FAILED(gHost->QueryInterface(IID_ICommandServices, &object)) || !object) return nullptr;
-    auto* services = static_cast<ICommandServices*>(object);
+    if (!gHost || FAILED(gHost->QueryInterface(iid, &object)) || !object) return nullptr;
+    auto* services = static_cast<Service*>(object);
     services->Release();
     return services;
 }
 
-/// The host's menu services (no reference, as the command services).
+ICommandServices* CommandServices() {
+    return HostService<ICommandServices>(IID_ICommandServices);
+}
+
 IMenuServices* MenuServices() {
-    void* object = nullptr;
-    if (!gHost || FAILED(gHost->QueryInterface(IID_IMenuServices, &object)) || !object) return nullptr;
-    auto* services = static_cast<IMenuServices*>(object);
-    services->Release();
-    return services;
+    return HostService<IMenuServices>(IID_IMenuServices);
 }
 
 void ReleaseIfAny(IUnknown* object) {

@@ -118,15 +118,23 @@ TEST(SeqMovieOptionsScreen, CancelLeavesTheWritersNamingAndAFirstNumberPastTheLi
     EXPECT_EQ(writer.GetFirstNumber(), 7);
 }
 
+// The format plug-ins of `folder` scanned into `records`, and the first that `matches` takes (null:
+// none).
+template <typename Match>
+TPlugInRecord* ScanForFormat(TPointerList& records, const char* folder, Match matches) {
+    ScanPlugInFolder(records, folder, kPlugInCreator, kFormatKind);
+    for (int32_t i = 1; i <= records.Count(); ++i)
+        if (auto* record = static_cast<TPlugInRecord*>(records.At(i)); matches(record)) return record;
+    return nullptr;
+}
+
 TEST(SeqMovieOptionsScreen, APlugInWithoutOptionsIsAskedWhenAFieldBecomesTheTargetAndByItsButton) {
     field_screen::TFieldScreen screen(5, {}, field_screen::WithProgramResources::Yes);
     KApplication& application = screen.Application();
     RegisterStandardControls();
     TPointerList records;
-    ScanPlugInFolder(records, TESSERA_TEST_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
-    TPlugInRecord* format = nullptr;
-    for (int32_t i = 1; i <= records.Count(); ++i)
-        if (auto* record = static_cast<TPlugInRecord*>(records.At(i)); record->GetEntryNumber() == 2) format = record;
+    TPlugInRecord* format = ScanForFormat(records, TESSERA_TEST_PLUGIN_FOLDER,
+                                          [](TPlugInRecord* record) { return record->GetEntryNumber() == 2; });
     ASSERT_NE(format, nullptr);
     TSequenceMovieWriter writer(format);
     ASSERT_FALSE(writer.AreOptionsSet());
@@ -155,11 +163,8 @@ TEST(SeqMovieOptionsScreen, AFormatWithoutOptionsIsAcceptedOnOKAndPreviewedWithI
     KApplication& application = screen.Application();
     RegisterStandardControls();
     TPointerList records;
-    ScanPlugInFolder(records, TESSERA_PLUGIN_FOLDER, kPlugInCreator, kFormatKind);
-    TPlugInRecord* png = nullptr;
-    for (int32_t i = 1; i <= records.Count(); ++i)
-        if (auto* record = static_cast<TPlugInRecord*>(records.At(i)); record->GetFirstFileType() == 'PNG\0')
-            png = record;
+    TPlugInRecord* png = ScanForFormat(records, TESSERA_PLUGIN_FOLDER,
+                                       [](TPlugInRecord* record) { return record->GetFirstFileType() == 'PNG\0'; });
     ASSERT_NE(png, nullptr);
     TSequenceMovieWriter writer(png);
     std::string preview;
