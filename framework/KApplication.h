@@ -359,7 +359,7 @@ public:
     /// installed with the application's menus, in place of the old one, which is deleted.
     /// Nothing more before the menus are made.
     void RebuildMenuBar();
-    /// Finds the preferences file in the user's folder (the second program file specification's)
+    /// Finds the preferences file in the user's folder (the second program file spec's)
     /// and reads it, or, while that is missing, the one beside the program; a missing or
     /// unreadable file puts the frame at its default place, is deleted and is written anew at the
     /// end of start-up, as is the user's file read from beside the program.

@@ -9,7 +9,7 @@
 //   "<full path>" <file type as a signed 32-bit number>     (one line per recent file)
 //   EndFiles=
 //   ShowToolTips= <1 or 0>
-// It lies in the folder of the system's second program file specification (the user's settings
+// It lies in the folder of the system's second program file spec (the user's settings
 // folder on this platform, made when first written): its name is the program's with the
 // extension "ini" where the UI defaults keep preferences in an ini file, else the program's name
 // followed by 'STR#' 150 item 1. A new file is written completely before it replaces the old one.
@@ -142,7 +142,7 @@ void CreateInNewFolders(KFileSpec& file) {
 
 // The preferences file -------------------------------------------------------------------------------
 
-// The preferences file's specification in the folder of the program file specification `which`.
+// The preferences file's file spec in the folder of the program file spec `which`.
 KFileSpec* KApplication::NewPrefsFileSpec(bool which) {
     KFileSpec* program = FailIfNull(GetProgramFileSpec());
     TString255 name;

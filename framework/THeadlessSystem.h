@@ -115,7 +115,7 @@ public:
     /// The id of the cursor set last (0 before any).
     int16_t GetCursorId() const { return fCursorId; }
     const std::string& GetProgramPath() const { return fProgramPath; }
-    /// The path of the system's second program file specification (in the user's settings
+    /// The path of the system's second program file spec (in the user's settings
     /// folder on the real platform); empty, as at first, makes it the program's own.
     void SetUserProgramPath(std::string path) { fUserProgramPath = std::move(path); }
     const std::string& GetUserProgramPath() const { return fUserProgramPath; }

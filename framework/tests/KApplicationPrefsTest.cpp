@@ -191,7 +191,7 @@ TEST(KApplicationPrefs, AGoodFileIsReadAndAnUnreadableOneDeleted) {
     }
 }
 
-// With a user settings folder (the second program file specification's), the preferences live
+// With a user settings folder (the second program file spec's), the preferences live
 // there; the folder is made when they are first written, and a file left beside the program is
 // read until the user has one, and never changed.
 TEST(KApplicationPrefs, TheUsersFolderHoldsThePreferencesAndAnOldFileBesideTheProgramIsReadOnce) {
